@@ -1,0 +1,174 @@
+#include "engine/loop/Engine.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/loop/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ChooseDataDir(const EngineConfig& config) {
+  if (!config.dataDir.empty()) return config.dataDir;
+  if (char* path = SDL_GetPrefPath("FlumeRush", "FlumeRush")) {
+    std::string dir = path;
+    SDL_free(path);
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
+  return ".flumerush";
+}
+}  // namespace
+
+Engine* Engine::Current() { return g_engine; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  if (g_engine) Log::Warning("A second engine replaces the current one");
+  g_engine = this;
+  dataDir_ = ChooseDataDir(config_);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (!config_.resourcesDir.empty()) Resources::SetRoot(config_.resourcesDir);
+  Random::InitState(config_.seed ? *config_.seed
+                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  Application::ResetQuit();
+  Application::SetTargetFrameRate(-1);
+  Time::SetCurrent(&clocks_);
+  Input::SetState(&input_);
+  RoutineScheduler::SetCurrent(&routines_);
+  prefs_ = std::make_unique<PrefsStore>(dataDir_);
+  Prefs::SetStore(prefs_.get());
+  scene_ = std::make_unique<Scene>();
+  Scene::SetActive(scene_.get());
+}
+
+Engine::~Engine() {
+  prefs_->Flush();
+  routines_.StopAll();
+  scene_.reset();
+  services_.clear();  // after the scene: components release their service handles first
+  if (g_engine == this) {
+    g_engine = nullptr;
+    Time::SetCurrent(nullptr);
+    Input::SetState(nullptr);
+    RoutineScheduler::SetCurrent(nullptr);
+    Prefs::SetStore(nullptr);
+  }
+}
+
+void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, source); }
+
+// One frame:
+//  1. platform events -> input state; services' input phase (UI clicks)
+//  2. clocks: real frame time (virtual with --fixed-dt), clamped to 1/3 s; scaled = real x scale
+//  3. fixed steps of 0.02 s of scaled time while due: FixedUpdate, then each service's
+//     physics phase (push moved transforms, step, pull bodies, contacts and triggers),
+//     then routines waiting for a physics step; deferred destroys after each step
+//  4. Start for new components; Update; routines waiting for a frame or for time
+//  5. services' animation phase (tweens, animators); LateUpdate
+//  6. render and present; deferred destroys
+void Engine::RunFrame() {
+  input_.BeginFrame();
+  for (InputSource* s : inputSources_) s->Pump(input_, clocks_.frameCount);
+  for (auto& e : services_) e.service->OnInput();
+  scene_->FlushDestroyed();
+
+  AdvanceClocks();
+  scene_->RunStarts();
+  RunFixedSteps();
+
+  scene_->RunStarts();
+  scene_->RunUpdate();
+  routines_.ResumeFrameWaiters(clocks_.time, clocks_.realtime);
+  scene_->FlushDestroyed();
+
+  for (auto& e : services_) e.service->OnAnimate();
+  scene_->RunLateUpdate();
+  scene_->FlushDestroyed();
+
+  for (auto& e : services_) e.service->OnRender();
+  scene_->FlushDestroyed();
+  for (auto& e : services_) e.service->OnEndFrame();
+  ++clocks_.frameCount;
+}
+
+void Engine::AdvanceClocks() {
+  double real;
+  if (config_.fixedDt > 0) {
+    real = config_.fixedDt;
+  } else {
+    const double now = Now();
+    real = lastTick_ < 0 ? 1.0 / 60.0 : now - lastTick_;
+    lastTick_ = now;
+  }
+  real = std::clamp(real, 0.0, static_cast<double>(Clocks::kMaxFrame));
+  clocks_.unscaledDeltaTime = static_cast<float>(real);
+  clocks_.deltaTime = static_cast<float>(real * clocks_.timeScale);
+  clocks_.realtime += real;
+  clocks_.fixedAccumulator += clocks_.deltaTime;
+  routines_.realNow = clocks_.realtime;
+}
+
+void Engine::RunFixedSteps() {
+  // The scaled clock advances step by step so physics-step routines see the step's time.
+  const double frameEnd = clocks_.time + clocks_.deltaTime;
+  while (clocks_.fixedAccumulator >= Clocks::kFixedStep - 1e-9) {
+    clocks_.fixedAccumulator -= Clocks::kFixedStep;
+    clocks_.inFixedStep = true;
+    routines_.scaledNow = clocks_.time;
+    scene_->RunFixedUpdate();
+    for (auto& e : services_) e.service->OnFixedStep(Clocks::kFixedStep);
+    routines_.ResumePhysicsWaiters();
+    clocks_.inFixedStep = false;
+    scene_->FlushDestroyed();
+  }
+  clocks_.time = frameEnd;
+  routines_.scaledNow = clocks_.time;
+}
+
+void Engine::WaitForNextFrame() {
+  if (config_.fixedDt > 0) return;  // virtual clock: as fast as possible
+  const int fps = Application::TargetFrameRate();
+  if (fps <= 0) return;
+  const double period = 1.0 / fps;
+  const double now = Now();
+  if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
+  nextFrameAt_ += period;
+  const double wait = nextFrameAt_ - Now();
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+int Engine::Run() {
+  while (!Application::QuitRequested()) {
+    if (config_.frames >= 0 && static_cast<long long>(clocks_.frameCount) >= config_.frames) break;
+    RunFrame();
+    WaitForNextFrame();
+  }
+  prefs_->Flush();
+  return 0;
+}
+
+void Engine::RunFor(double seconds) {
+  const double end = clocks_.realtime + seconds - 1e-9;
+  while (clocks_.realtime < end && !Application::QuitRequested()) RunFrame();
+}
+
+void Engine::RunFrames(long long n) {
+  for (long long i = 0; i < n; ++i) RunFrame();
+}
+
+}  // namespace engine

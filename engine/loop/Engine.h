@@ -1,0 +1,90 @@
+#pragma once
+// The application object: owns the scene, clocks, routines, input, preferences
+// and services, and runs the frame loop. One Engine is current at a time; the
+// static facades (Time, Input, Prefs, Scene::Active) read it.
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/loop/EngineConfig.h"
+#include "engine/loop/Service.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Prefs.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+/// Something that feeds input each frame (platform events, a script, the autopilot).
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void Pump(InputState& input, uint64_t frame) = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  const EngineConfig& Config() const { return config_; }
+  Scene& GetScene() { return *scene_; }
+  Clocks& GetClocks() { return clocks_; }
+  InputState& GetInput() { return input_; }
+  RoutineScheduler& Routines() { return routines_; }
+  PrefsStore& GetPrefs() { return *prefs_; }
+  /// The user data folder (created if missing).
+  const std::string& DataDir() const { return dataDir_; }
+
+  template <class S>
+  S* AddService(std::unique_ptr<S> service) {
+    S* raw = service.get();
+    services_.push_back({typeid(S), std::move(service)});
+    return raw;
+  }
+  template <class S>
+  S* GetService() const {
+    for (const auto& e : services_)
+      if (auto* s = dynamic_cast<S*>(e.service.get())) return s;
+    return nullptr;
+  }
+  void AddInputSource(InputSource* source) { inputSources_.push_back(source); }
+  void RemoveInputSource(InputSource* source);
+
+  /// One whole frame, in the order written at its definition.
+  void RunFrame();
+  /// Frames until a quit request or the configured frame count; returns the exit status.
+  int Run();
+  /// Runs frames until `seconds` of real (virtual) time have passed.
+  void RunFor(double seconds);
+  void RunFrames(long long n);
+
+ private:
+  struct ServiceEntry {
+    std::type_index type;
+    std::unique_ptr<Service> service;
+  };
+  void AdvanceClocks();
+  void RunFixedSteps();
+  void WaitForNextFrame();
+
+  EngineConfig config_;
+  std::string dataDir_;
+  Clocks clocks_;
+  InputState input_;
+  RoutineScheduler routines_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<ServiceEntry> services_;
+  std::vector<InputSource*> inputSources_;
+  double lastTick_ = -1;
+  double nextFrameAt_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/loop/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Clocks* g_clocks = nullptr;
+}
+
+Clocks& Time::Current() {
+  if (!g_clocks) {
+    static Clocks standing;
+    return standing;
+  }
+  return *g_clocks;
+}
+
+void Time::SetCurrent(Clocks* clocks) { g_clocks = clocks; }
+
+float Time::DeltaTime() { return Current().inFixedStep ? Clocks::kFixedStep : Current().deltaTime; }
+float Time::UnscaledDeltaTime() { return Current().unscaledDeltaTime; }
+float Time::TimeScale() { return Current().timeScale; }
+void Time::SetTimeScale(float scale) { Current().timeScale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f; }
+double Time::SinceStart() { return Current().time; }
+double Time::RealtimeSinceStartup() { return Current().realtime; }
+uint64_t Time::FrameCount() { return Current().frameCount; }
+
+}  // namespace engine

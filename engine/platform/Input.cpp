@@ -1,0 +1,47 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+InputState* g_state = nullptr;
+}
+
+InputState& Input::State() {
+  if (!g_state) {
+    static InputState idle;
+    return idle;
+  }
+  return *g_state;
+}
+
+void Input::SetState(InputState* state) { g_state = state; }
+
+void InputState::BeginFrame() {
+  pressed_ = released_ = false;
+  keys_.clear();
+  text_.clear();
+}
+
+void InputState::FeedPointerDown(Vec2 p) {
+  position_ = p;
+  if (!held_) pressed_ = true;
+  held_ = true;
+}
+
+void InputState::FeedPointerMove(Vec2 p) { position_ = p; }
+
+void InputState::FeedPointerUp(Vec2 p) {
+  position_ = p;
+  if (held_) released_ = true;
+  held_ = false;
+}
+
+void InputState::FeedKey(Key key) { keys_.push_back(key); }
+
+void InputState::FeedText(const std::string& utf8) { text_ += utf8; }
+
+bool InputState::KeyPressed(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
+
+}  // namespace engine

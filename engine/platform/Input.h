@@ -1,0 +1,75 @@
+#pragma once
+// Input state for one frame: the primary pointer (mouse or first finger),
+// keys pressed this frame, typed text and the back key. Screen positions are
+// window pixels with the origin at the top-left corner.
+//
+// Fed by the platform's events or by a scripted source (tests, the autopilot)
+// through the Feed* calls before the frame's hooks run.
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class Key {
+  Unknown,
+  Back,  // Escape on desktop, the back key on phones
+  Return,
+  Backspace,
+  Space,
+  Left,
+  Right,
+  Up,
+  Down,
+  F1,
+  F2,
+  F12,
+  H,  // debug: cover/uncover the game as the social SDK would
+};
+
+class InputState {
+ public:
+  /// Clears the per-frame edges; called by the engine at the start of a frame.
+  void BeginFrame();
+
+  void FeedPointerDown(Vec2 position);
+  void FeedPointerMove(Vec2 position);
+  void FeedPointerUp(Vec2 position);
+  void FeedKey(Key key);
+  void FeedText(const std::string& utf8);
+
+  bool PointerPressed() const { return pressed_; }    // went down this frame
+  bool PointerHeld() const { return held_; }          // is down now
+  bool PointerReleased() const { return released_; }  // went up this frame
+  Vec2 PointerPosition() const { return position_; }
+  bool KeyPressed(Key key) const;
+  bool BackPressed() const { return KeyPressed(Key::Back); }
+  const std::string& Text() const { return text_; }
+
+  bool multiTouchEnabled = true;
+
+ private:
+  bool pressed_ = false, held_ = false, released_ = false;
+  Vec2 position_{0};
+  std::vector<Key> keys_;
+  std::string text_;
+};
+
+/// The running engine's input, for game code.
+class Input {
+ public:
+  static InputState& State();
+  static void SetState(InputState* state);
+
+  static bool GetMouseButtonDown() { return State().PointerPressed(); }
+  static bool GetMouseButton() { return State().PointerHeld(); }
+  static bool GetMouseButtonUp() { return State().PointerReleased(); }
+  static Vec2 MousePosition() { return State().PointerPosition(); }
+  static bool GetKeyDown(Key key) { return State().KeyPressed(key); }
+  static void SetMultiTouchEnabled(bool on) { State().multiTouchEnabled = on; }
+  static bool MultiTouchEnabled() { return State().multiTouchEnabled; }
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/platform/PlatformEvents.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/loop/Application.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+Key MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_F1: return Key::F1;
+    case SDLK_F2: return Key::F2;
+    case SDLK_F12: return Key::F12;
+    case SDLK_h: return Key::H;
+    default: return Key::Unknown;
+  }
+}
+}  // namespace
+
+PlatformEvents::PlatformEvents() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+      Log::Warning(std::string("Platform events unavailable: ") + SDL_GetError());
+    else
+      ownsSdl_ = true;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+}
+
+PlatformEvents::~PlatformEvents() {
+  if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void PlatformEvents::Pump(InputState& input, uint64_t) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: Application::Quit(); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) input.FeedPointerDown({e.button.x * scaleX_, e.button.y * scaleY_});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) input.FeedPointerUp({e.button.x * scaleX_, e.button.y * scaleY_});
+        break;
+      case SDL_MOUSEMOTION: input.FeedPointerMove({e.motion.x * scaleX_, e.motion.y * scaleY_}); break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE) {
+          const Key k = MapKey(e.key.keysym.sym);
+          if (k != Key::Unknown) input.FeedKey(k);
+        }
+        break;
+      case SDL_TEXTINPUT: input.FeedText(e.text.text); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace engine

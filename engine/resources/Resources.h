@@ -1,0 +1,80 @@
+#pragma once
+// The resource store: a folder of files read by extension-less paths.
+// "Prefabs/Stages/Stage7" is Prefabs/Stages/Stage7.json under the store's root.
+//
+// Templates load synchronously (LoadTemplate) or asynchronously
+// (LoadTemplateAsync: file read and parse on a worker thread; poll the request
+// on the main thread, then instantiate). Parsed templates are cached; every
+// instantiation is a fresh object tree. A failed load returns nullptr and
+// writes one log line naming the file and the problem.
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/resources/Template.h"
+
+namespace engine {
+
+/// An asynchronous load in progress. Poll IsDone() on the main thread.
+template <class T>
+class LoadRequest {
+ public:
+  explicit LoadRequest(std::future<std::shared_ptr<const T>> f) : future_(std::move(f)) {}
+  bool IsDone() {
+    if (done_) return true;
+    if (future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      result_ = future_.get();
+      done_ = true;
+    }
+    return done_;
+  }
+  float Progress() { return IsDone() ? 1.0f : 0.0f; }
+  /// The loaded resource once done; nullptr while loading or when it failed.
+  std::shared_ptr<const T> Result() {
+    IsDone();
+    return result_;
+  }
+  /// Blocks until done (for tools and tests).
+  std::shared_ptr<const T> Wait() {
+    if (!done_ && future_.valid()) {
+      result_ = future_.get();
+      done_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  std::future<std::shared_ptr<const T>> future_;
+  std::shared_ptr<const T> result_;
+  bool done_ = false;
+};
+
+class Resources {
+ public:
+  /// The folder the store reads from.
+  static void SetRoot(std::string folder);
+  static const std::string& Root();
+
+  /// Full file path of a store path with the given extension (".json", ".wav").
+  /// Empty when the path could leave the store (absolute, or with "..").
+  static std::string FilePath(std::string_view path, std::string_view extension);
+  static bool Exists(std::string_view path, std::string_view extension);
+  /// The file's bytes, or nullopt (no log line: callers decide how loud to be).
+  static std::optional<std::string> ReadFile(std::string_view path, std::string_view extension);
+
+  static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
+  static std::shared_ptr<LoadRequest<Template>> LoadTemplateAsync(std::string_view path);
+  /// Runs `load` on a worker thread; its result is picked up through the request.
+  template <class T, class F>
+  static std::shared_ptr<LoadRequest<T>> RunAsync(F load) {
+    return std::make_shared<LoadRequest<T>>(std::async(std::launch::async, std::move(load)));
+  }
+  /// Forgets cached templates (tests and tools that rewrite files).
+  static void ClearCache();
+};
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/resources/Template.h"
+
+#include <functional>
+#include <set>
+#include <unordered_map>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+struct ParseError {
+  std::string pointer;
+  std::string what;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::vector<ParseError>& errors) : errors_(errors) {}
+
+  bool ParseNode(const Json& j, const std::string& at, Template::Node& node, size_t& count) {
+    if (!j.is_object()) return Fail(at, "expected an object");
+    ++count;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const Json& v = it.value();
+      const std::string here = at + "/" + key;
+      if (key == "name") {
+        if (!v.is_string()) return Fail(here, "expected a string");
+        node.name = v.get<std::string>();
+      } else if (key == "id") {
+        if (!v.is_string() || v.get<std::string>().empty()) return Fail(here, "expected a non-empty string");
+        node.id = v.get<std::string>();
+        if (!ids_.insert(node.id).second) return Fail(here, "the id \"" + node.id + "\" is used twice");
+      } else if (key == "tag") {
+        if (!v.is_string()) return Fail(here, "expected a string");
+        node.tag = v.get<std::string>();
+      } else if (key == "layer") {
+        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+          node.layer = v.get<int>();
+        } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
+          node.layer = Layers::NameToLayer(v.get<std::string>());
+        } else {
+          return Fail(here, "expected a layer number 0..31 or a known layer name");
+        }
+      } else if (key == "active") {
+        if (!v.is_boolean()) return Fail(here, "expected true or false");
+        node.active = v.get<bool>();
+      } else if (key == "transform") {
+        if (!ParseTransform(v, here, node)) return false;
+      } else if (key == "components") {
+        if (!v.is_array()) return Fail(here, "expected a list of components");
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!ParseComponent(v[i], here + "/" + std::to_string(i), node)) return false;
+      } else if (key == "children") {
+        if (!v.is_array()) return Fail(here, "expected a list of objects");
+        node.children.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!ParseNode(v[i], here + "/" + std::to_string(i), node.children[i], count)) return false;
+      } else {
+        return Fail(here, "unknown member (expected name, id, tag, layer, active, transform, components, children)");
+      }
+    }
+    return true;
+  }
+
+  bool CheckRefs(const Template::Node& node) {
+    for (const auto& c : node.components)
+      for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+        if (!CheckRefsIn(it.value(), c.pointer + "/" + it.key())) return false;
+    for (const auto& child : node.children)
+      if (!CheckRefs(child)) return false;
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& at, std::string what) {
+    errors_.push_back({at.empty() ? "/" : at, std::move(what)});
+    return false;
+  }
+
+  bool ParseTransform(const Json& j, const std::string& at, Template::Node& node) {
+    if (!j.is_object()) return Fail(at, "expected an object with position, rotation, scale");
+    FieldContext none;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string here = at + "/" + it.key();
+      const Json& v = it.value();
+      if (it.key() == "position") {
+        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here, why);
+        FieldCodec<Vec3>::Read(v, node.position, none);
+      } else if (it.key() == "rotation") {
+        if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here, why);
+        FieldCodec<Quat>::Read(v, node.rotation, none);
+      } else if (it.key() == "scale") {
+        if (v.is_number() && std::isfinite(v.get<double>())) {
+          node.scale = Vec3(v.get<float>());
+        } else {
+          if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here, why);
+          FieldCodec<Vec3>::Read(v, node.scale, none);
+        }
+      } else {
+        return Fail(here, "unknown member (expected position, rotation, scale)");
+      }
+    }
+    return true;
+  }
+
+  bool ParseComponent(const Json& j, const std::string& at, Template::Node& node) {
+    if (!j.is_object()) return Fail(at, "expected an object with a \"type\"");
+    if (!j.contains("type") || !j["type"].is_string()) return Fail(at + "/type", "missing component type name");
+    const std::string typeName = j["type"].get<std::string>();
+    const ComponentTypeInfo* type = ComponentRegistry::Instance().Find(typeName);
+    if (!type) return Fail(at + "/type", "unknown component type \"" + typeName + "\"");
+    if (!type->create) return Fail(at + "/type", "the component type \"" + typeName + "\" cannot be created by a template");
+    if (typeName == "Transform") return Fail(at + "/type", "the transform is set by the object's \"transform\" member");
+    Template::ComponentSpec spec;
+    spec.type = type;
+    spec.pointer = at;
+    spec.fields = Json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const std::string here = at + "/" + key;
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!it.value().is_boolean()) return Fail(here, "expected true or false");
+        spec.enabled = it.value().get<bool>();
+        continue;
+      }
+      const FieldInfo* field = type->FindField(key);
+      if (!field) return Fail(here, "\"" + typeName + "\" has no field \"" + key + "\"");
+      if (auto why = field->check(it.value()); !why.empty()) return Fail(here, why);
+      spec.fields[key] = it.value();
+    }
+    node.components.push_back(std::move(spec));
+    return true;
+  }
+
+  bool CheckRefsIn(const Json& v, const std::string& at) {
+    if (v.is_object()) {
+      if (v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
+        const std::string id = v["ref"].get<std::string>();
+        if (!ids_.count(id)) return Fail(at, "dangling ref: no object has the id \"" + id + "\"");
+        return true;
+      }
+      for (auto it = v.begin(); it != v.end(); ++it)
+        if (!CheckRefsIn(it.value(), at + "/" + it.key())) return false;
+    } else if (v.is_array()) {
+      for (size_t i = 0; i < v.size(); ++i)
+        if (!CheckRefsIn(v[i], at + "/" + std::to_string(i))) return false;
+    }
+    return true;
+  }
+
+  std::vector<ParseError>& errors_;
+  std::set<std::string> ids_;
+};
+
+struct Builder {
+  Scene& scene;
+  std::unordered_map<std::string, SceneObject*> ids;
+  std::vector<std::pair<Component*, const Template::ComponentSpec*>> pending;
+
+  SceneObject* Build(const Template::Node& node, Transform* parent, bool isRoot) {
+    SceneObject* o = scene.CreateObject(node.name, parent);
+    o->SetActive(isRoot ? false : node.active);  // the root stays hidden until the tree is complete
+    o->tag = node.tag;
+    o->layer = node.layer;
+    Transform& t = o->GetTransform();
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(node.rotation);
+    t.SetLocalScale(node.scale);
+    if (!node.id.empty()) ids[node.id] = o;
+    for (const auto& spec : node.components) {
+      Component* c = o->AddComponent(spec.type->create());
+      c->SetEnabled(spec.enabled);
+      pending.emplace_back(c, &spec);
+    }
+    for (const auto& child : node.children) Build(child, &t, false);
+    return o;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
+                                                std::string& error) {
+  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) {
+    error = file + ": not valid JSON";
+    return nullptr;
+  }
+  return FromJson(json, file, error);
+}
+
+std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::string& file, std::string& error) {
+  auto t = std::make_shared<Template>();
+  t->file_ = file;
+  std::vector<ParseError> errors;
+  Parser parser(errors);
+  try {
+    if (!parser.ParseNode(json, "", t->root_, t->objectCount_) || !parser.CheckRefs(t->root_)) {
+      const ParseError& e = errors.front();
+      error = file + ": " + e.pointer + ": " + e.what;
+      return nullptr;
+    }
+  } catch (const std::exception& e) {  // a JSON accessor refused a value we did not foresee
+    error = file + ": " + e.what();
+    return nullptr;
+  }
+  return t;
+}
+
+SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
+  Builder b{scene, {}, {}};
+  SceneObject* root = b.Build(root_, parent, true);
+  for (auto& [component, spec] : b.pending) {
+    FieldContext ctx;
+    ctx.ids = &b.ids;
+    ctx.file = file_;
+    for (auto it = spec->fields.begin(); it != spec->fields.end(); ++it) {
+      ctx.pointer = spec->pointer + "/" + it.key();
+      spec->type->FindField(it.key())->read(*component, it.value(), ctx);
+    }
+  }
+  root->SetActive(root_.active);
+  return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Templates: stored object trees, parsed and validated once, instantiated many times.
+//
+// A template file is one JSON object per scene object:
+//   { "name": "Bot", "id": "bot", "tag": "Enemy", "layer": "Racer", "active": true,
+//     "transform": { "position": [0, 1, 4], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
+//     "components": [ { "type": "EnemyMovement", "enabled": true, "speed": 9,
+//                       "anim": { "ref": "body" } } ],
+//     "children": [ ... ] }
+// Every member is optional. Component fields are set by name; `{"ref": id}`
+// names another object of the same template (its component of the field's type,
+// for component fields). Unknown types or fields, wrong value types and dangling
+// refs are parse errors that name the file and the JSON location.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/resources/Json.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Transform;
+struct ComponentTypeInfo;
+
+class Template {
+ public:
+  struct ComponentSpec {
+    const ComponentTypeInfo* type = nullptr;
+    bool enabled = true;
+    Json fields;          // validated field values by name
+    std::string pointer;  // JSON location, for messages
+  };
+  struct Node {
+    std::string name = "Object";
+    std::string id;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    std::vector<ComponentSpec> components;
+    std::vector<Node> children;
+  };
+
+  /// Parses and validates `text`; on failure returns nullptr and sets `error`
+  /// to "file: /json/pointer: what is wrong". Safe for any input.
+  static std::shared_ptr<const Template> Parse(const std::string& text, const std::string& file,
+                                               std::string& error);
+  static std::shared_ptr<const Template> FromJson(const Json& json, const std::string& file, std::string& error);
+
+  /// A fresh object tree under `parent` (or at the root); the template's placement
+  /// becomes local to the parent. Awake/OnEnable run once the whole tree is built.
+  SceneObject* Instantiate(Scene& scene, Transform* parent = nullptr) const;
+
+  const Node& Root() const { return root_; }
+  const std::string& File() const { return file_; }
+  size_t ObjectCount() const { return objectCount_; }
+
+ private:
+  Node root_;
+  std::string file_;
+  size_t objectCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/scene/SceneObject.h"
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {
+  auto t = std::make_unique<Transform>();
+  t->object_ = this;
+  t->awoken_ = t->started_ = true;
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() = default;
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  scene_->OnComponentAdded(c);
+  if (activeInHierarchy_ && !destroying_) scene_->Activate(c);
+  return c;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Transform* parent = transform_->Parent();
+  RefreshActive(parent ? parent->GetObject().ActiveInHierarchy() : true);
+}
+
+void SceneObject::RefreshActive(bool parentShown) {
+  const bool shown = parentShown && activeSelf_;
+  if (shown == activeInHierarchy_) return;
+  activeInHierarchy_ = shown;
+  // Hooks may add components or children; index loops and a child copy keep this safe.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (activeInHierarchy_ != shown) return;  // a hook flipped us back
+    if (shown)
+      scene_->Activate(c);
+    else
+      scene_->Deactivate(c);
+  }
+  const std::vector<Transform*> children = transform_->Children();
+  for (Transform* child : children) child->GetObject().RefreshActive(activeInHierarchy_);
+}
+
+}  // namespace engine

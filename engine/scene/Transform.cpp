@@ -1,0 +1,142 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_versionCounter = 0;
+}
+
+void Transform::Invalidate() {
+  dirty_ = true;
+  version_ = ++g_versionCounter;
+  for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  Invalidate();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  Invalidate();
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  if (dirty_) {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+      world_ = parent_->LocalToWorld() * local;
+      worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+    } else {
+      world_ = local;
+      worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat Transform::Rotation() const {
+  LocalToWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(const Vec3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Invalidate();
+}
+
+void Transform::SetRotation(const Quat& q) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+  Invalidate();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+  Invalidate();
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 dir = target - Position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->GetObject().name == name) return c;
+  return nullptr;
+}
+
+std::vector<Transform*>& Transform::SiblingList() const {
+  return parent_ ? parent_->children_ : GetObject().GetScene().roots_;
+}
+
+size_t Transform::SiblingIndex() const {
+  const auto& list = SiblingList();
+  return static_cast<size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  auto& list = SiblingList();
+  std::erase(list, this);
+  index = std::min(index, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("Cannot parent \"" + GetObject().name + "\" under its own descendant \"" +
+               parent->GetObject().name + "\"");
+    return;
+  }
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+
+  std::erase(SiblingList(), this);
+  parent_ = parent;
+  SiblingList().push_back(this);
+
+  if (keepWorldPose) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * worldRot : worldRot);
+    const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
+    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0);
+  }
+  Invalidate();
+  GetObject().RefreshActive(parent_ ? parent_->GetObject().ActiveInHierarchy() : true);
+}
+
+}  // namespace engine
