@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/loop/Application.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/resources/Resources.h"
@@ -51,6 +52,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Input::SetState(&input_);
   RoutineScheduler::SetCurrent(&routines_);
   prefs_ = std::make_unique<PrefsStore>(dataDir_);
+  Analytics::Clear();
+  Analytics::SetFile(dataDir_ + "/analytics.jsonl");
   Prefs::SetStore(prefs_.get());
   scene_ = std::make_unique<Scene>();
   Scene::SetActive(scene_.get());

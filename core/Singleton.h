@@ -1,0 +1,60 @@
+#pragma once
+// One process-wide instance per manager type, found in the scene or created on
+// first use, reached as T::Instance(). Once any component of type T has been
+// destroyed (the game only does that at exit), Instance() returns nullptr so
+// late calls during shutdown create nothing.
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+
+template <class T>
+class Singleton : public engine::Component {
+ public:
+  static T* Instance() {
+    if (applicationIsQuitting) return nullptr;
+    std::lock_guard<std::mutex> guard(_lock);
+    if (!_instance) {
+      engine::Scene& scene = engine::Scene::Active();
+      _instance.Reset(scene.FindObjectOfType<T>());
+      const size_t count = scene.FindObjectsOfType<T>().size();
+      if (count >= 2) {
+        scene.KeepAcrossScenes(&_instance->GetObject());
+      } else if (!_instance) {
+        engine::SceneObject* holder = scene.CreateObject("(singleton) " + TypeNameOf());
+        _instance.Reset(holder->AddComponent<T>());
+        scene.KeepAcrossScenes(holder);
+      }
+    }
+    return _instance.Get();
+  }
+
+  void OnDestroy() override { applicationIsQuitting = true; }
+
+  /// Test support: forget the quit state and the cached instance between test engines.
+  static void ResetForTests() {
+    applicationIsQuitting = false;
+    _instance.Reset();
+  }
+
+ private:
+  static std::string TypeNameOf() {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
+                                               std::free);
+    std::string full = status == 0 ? name.get() : typeid(T).name();
+    const auto colon = full.rfind("::");
+    return colon == std::string::npos ? full : full.substr(colon + 2);
+  }
+
+  static inline engine::Ref<T> _instance;
+  static inline std::mutex _lock;
+  static inline bool applicationIsQuitting = false;
+};

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "EngineFixture.h"
+#include "core/Brevix.h"
+#include "core/PrefsExt.h"
+#include "core/UserData.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+
+using engine::Prefs;
+
+namespace {
+
+class SaveDataTest : public testsupport::EngineFixture {};
+
+constexpr const char* kFreshRecord =
+    R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"saveStar":[],"skinUnlock":[],"skinUsed":0,)"
+    R"("level":1,"money":100,"bestScore":0,"name":"Player","upgradeLeft":1,"upgradeMid":1,"upgradeRight":1,"upgradeHero":1})";
+
+TEST_F(SaveDataTest, FreshRecordHasDefaultsAndWritesNothingUntilSaved) {
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.level, 1);
+  EXPECT_EQ(d.money, 100);
+  EXPECT_EQ(d.bestScore, 0);
+  EXPECT_EQ(d.name, "Player");
+  EXPECT_TRUE(d.sound && d.vibrate && d.BGM && d.tutorial);
+  EXPECT_FALSE(Prefs::HasKey("_data"));
+  EXPECT_EQ(d.ToJson(), kFreshRecord);
+}
+
+TEST_F(SaveDataTest, SaveIsOnDiskBeforeItReturns) {
+  UserData d = UserData::Load();
+  d.level = 7;
+  d.Save();
+  engine::PrefsStore fromDisk(engine->DataDir());  // a second reader of the same file
+  const std::string text = fromDisk.GetString("_data");
+  EXPECT_NE(text.find("\"level\":7"), std::string::npos);
+  UserData back;
+  ASSERT_TRUE(UserData::FromJson(text, back));
+  EXPECT_EQ(back.level, 7);
+  EXPECT_EQ(back.ToJson(), d.ToJson());
+}
+
+TEST_F(SaveDataTest, UnreadableRecordFallsBackAndIsKept) {
+  struct Case {
+    const char* stored;
+    bool readable;
+    int level;
+  };
+  const Case cases[] = {
+      {"{not json", false, 1},
+      {"[1,2,3]", false, 1},
+      {"42", false, 1},
+      {R"({"level":9})", true, 9},                     // missing members keep their defaults
+      {R"({"level":"nine","money":5})", true, 1},      // a wrongly typed member too
+      {R"({"level":99999999999})", true, 1},           // out of 32-bit range
+      {R"({"level":3,"unknownMember":true})", true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Prefs::DeleteKey(UserData::UNREADABLE_KEY);
+    Prefs::SetString("_data", c.stored);
+    engine::LogCapture log;
+    UserData d = UserData::Load();
+    EXPECT_EQ(d.level, c.level);
+    if (!c.readable) {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+      EXPECT_EQ(Prefs::GetString(UserData::UNREADABLE_KEY), c.stored);
+      d.Save();  // the next save replaces "_data" but the old text survives
+      EXPECT_EQ(Prefs::GetString(UserData::UNREADABLE_KEY), c.stored);
+    } else {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+      EXPECT_FALSE(Prefs::HasKey(UserData::UNREADABLE_KEY));
+    }
+  }
+}
+
+TEST_F(SaveDataTest, ListFunctionsUsePerElementKeys) {
+  UserData d;
+  d.SaveStar();
+  EXPECT_EQ(d.saveStar->size(), 17u);
+  EXPECT_TRUE(Prefs::HasKey("SaveStar16"));
+  Prefs::SetInt("SaveStar3", 2);
+  d.LoadStar();
+  EXPECT_EQ((*d.saveStar)[3], 2);
+  d.SaveSkinUnlock();
+  EXPECT_EQ(Prefs::GetInt("SkinUnlock3", -1), 0);
+
+  UserData roundTripped;
+  ASSERT_TRUE(UserData::FromJson(UserData().ToJson(), roundTripped));
+  ASSERT_TRUE(roundTripped.saveStar.has_value());
+  EXPECT_TRUE(roundTripped.saveStar->empty()) << "after JSON the lists are present but empty";
+}
+
+TEST_F(SaveDataTest, BoolPreferences) {
+  Prefs::SetInt("two", 2);
+  Prefs::SetInt("minus", -1);
+  PrefsExt::SetBool("yes", true);
+  PrefsExt::SetBool("no", false);
+  EXPECT_TRUE(PrefsExt::GetBool("yes"));
+  EXPECT_FALSE(PrefsExt::GetBool("no"));
+  EXPECT_FALSE(PrefsExt::GetBool("two"));
+  EXPECT_FALSE(PrefsExt::GetBool("minus"));
+  EXPECT_FALSE(PrefsExt::GetBool("absent"));
+  EXPECT_TRUE(PrefsExt::GetBool("absent", true));
+  EXPECT_FALSE(PrefsExt::GetBool("no", true));
+  Brevix::SetBool("b", true);
+  EXPECT_TRUE(Brevix::GetBool("b"));
+  EXPECT_EQ(Prefs::GetInt("b"), 1);
+}
+
+TEST_F(SaveDataTest, DoublesRoundTripExactly) {
+  for (double v : {0.1, -0.0, 1.0 / 3.0, 1e300, 5e-324, 123456789.125, -2.5}) {
+    PrefsExt::SetDouble("d", v);
+    EXPECT_EQ(PrefsExt::GetDouble("d"), v) << PrefsExt::DoubleToString(v);
+  }
+  EXPECT_EQ(PrefsExt::DoubleToString(0.1), "0.1");
+  EXPECT_TRUE(std::isnan(PrefsExt::StringToDouble(PrefsExt::DoubleToString(std::nan("")))));
+  EXPECT_EQ(PrefsExt::GetDouble("absent", 2.5), 2.5);
+  Prefs::SetString("empty", "");
+  EXPECT_EQ(PrefsExt::GetDouble("empty", 7.0), 0.0) << "an empty stored text reads 0, not the default";
+  engine::LogCapture log;
+  EXPECT_EQ(PrefsExt::StringToDouble("1,5"), 0.0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
+}  // namespace

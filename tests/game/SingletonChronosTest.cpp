@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "core/AdsManager.h"
+#include "core/Brevix.h"
+#include "core/Chronos.h"
+#include "core/Singleton.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/SocialSdk.h"
+
+using namespace engine;
+
+namespace {
+
+class TestManager : public Singleton<TestManager> {};
+
+class SpineTest : public testsupport::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    TestManager::ResetForTests();
+    AdsManager::ResetForTests();
+    SocialSdk::Reset();
+    Chronos::chronosInit = false;
+    Brevix::isDebugBuild = true;
+  }
+};
+
+TEST_F(SpineTest, SingletonFindsCreatesAndRespectsQuitting) {
+  // None in the scene: created, named after the type, kept across scenes.
+  TestManager* created = TestManager::Instance();
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->GetObject().name, "(singleton) TestManager");
+  EXPECT_TRUE(created->GetObject().KeepAcrossScenes());
+  EXPECT_EQ(TestManager::Instance(), created);
+
+  // After a destroy, never again.
+  scene().Destroy(&created->GetObject());
+  RunFrames(1);
+  EXPECT_EQ(TestManager::Instance(), nullptr);
+  EXPECT_EQ(scene().FindObjectOfType<TestManager>(), nullptr);
+}
+
+TEST_F(SpineTest, SingletonInTheSceneOneOrTwo) {
+  auto* only = scene().CreateObject("one")->AddComponent<TestManager>();
+  EXPECT_EQ(TestManager::Instance(), only);
+  EXPECT_FALSE(only->GetObject().KeepAcrossScenes()) << "exactly one: left as found";
+
+  TestManager::ResetForTests();
+  auto* second = scene().CreateObject("two")->AddComponent<TestManager>();
+  LogCapture log;
+  TestManager* found = TestManager::Instance();
+  EXPECT_TRUE(found == only || found == second);
+  EXPECT_TRUE(found->GetObject().KeepAcrossScenes());
+  EXPECT_FALSE(second->GetObject().IsDestroying());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SpineTest, ChronosRunsActionsOnTheirClocks) {
+  LogCapture log;
+  std::vector<std::string> ran;
+  Time::SetTimeScale(0);
+  Chronos::WaitOnRealtimeSecond([&] { ran.push_back("real"); }, 0.4f);
+  Chronos::WaitOnSecond([&] { ran.push_back("scaled"); }, 0.4f);
+  Chronos::WaitOnSecond([&] { ran.push_back("zero"); }, 0);
+  EXPECT_TRUE(ran.empty()) << "never inside the call";
+  EXPECT_EQ(log.At(LogLevel::Info), (std::vector<std::string>{"Chronos usage detected!!", "Chronos Init..."}));
+
+  RunFrames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"zero"})) << "a zero delay runs in the next frame, even at scale 0";
+  RunSeconds(1.0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"zero", "real"}));
+  Time::SetTimeScale(1);
+  RunSeconds(0.5);
+  EXPECT_EQ(ran, (std::vector<std::string>{"zero", "real", "scaled"}));
+  EXPECT_EQ(log.At(LogLevel::Info).size(), 3u);
+  EXPECT_EQ(log.At(LogLevel::Info).back(), "Chronos Init Done!");
+
+  Chronos* runner = Chronos::instance();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_EQ(runner->GetObject().name, "[UTILITY]Chronos");
+  EXPECT_EQ(runner->GetObject().hideFlags, engine::kHideInHierarchy);
+  // A second runner removes itself.
+  auto* extra = scene().CreateObject("extra")->AddComponent<Chronos>();
+  EXPECT_TRUE(extra->GetObject().IsDestroying());
+  EXPECT_EQ(Chronos::instance(), runner);
+}
+
+TEST_F(SpineTest, LogGateSilencesDebugLinesButNotErrors) {
+  LogCapture log;
+  Brevix::isDebugBuild = false;
+  Brevix::Log("quiet");
+  Brevix::LogWarning(12);
+  Brevix::LogError("loud");
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.At(LogLevel::Error), (std::vector<std::string>{"loud"}));
+}
+
+TEST_F(SpineTest, SocialSdkCoverStopsTime) {
+  AdsManager* ads = AdsManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_TRUE(SocialSdk::IsInitialized());
+  EXPECT_EQ(SocialSdk::Activations(), 1);
+  Time::SetTimeScale(0.5f);
+  SocialSdk::SetGameShown(false);
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  SocialSdk::SetGameShown(true);
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+  ads->SendAnalytics("level_end", "level", "3");
+  ASSERT_EQ(Analytics::Events().size(), 1u);
+  EXPECT_EQ(Analytics::Events()[0].name, "level_end");
+  EXPECT_EQ(Analytics::Events()[0].parameters, (Analytics::Parameters{{"level", "3"}}));
+}
+
+TEST_F(SpineTest, FailedSdkStartIsLoggedOnce) {
+  SocialSdk::SimulateInitFailure(true);
+  LogCapture log;
+  AdsManager::Instance();
+  EXPECT_FALSE(SocialSdk::IsInitialized());
+  EXPECT_EQ(log.At(LogLevel::Info), (std::vector<std::string>{"Failed to Initialize the Social SDK"}));
+}
+
+}  // namespace
