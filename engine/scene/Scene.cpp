@@ -31,8 +31,7 @@ Scene::~Scene() {
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
-  SceneObject* o = objects_.back().get();
-  components_.push_back(o->transform_);
+  SceneObject* o = objects_.back().get();  // transforms have no hooks: kept out of the dispatch list
   if (parent) {
     o->transform_->parent_ = parent;
     parent->children_.push_back(o->transform_);

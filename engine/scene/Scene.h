@@ -32,7 +32,7 @@ class Scene {
   /// Destroys every object not kept across scenes (at once, hooks included).
   void Clear();
 
-  /// The first component of type T on a shown object, in creation order.
+  /// The first component of type T on a shown object, in creation order (transforms are not listed).
   template <class T> T* FindObjectOfType(bool includeHidden = false) const;
   template <class T> std::vector<T*> FindObjectsOfType(bool includeHidden = false) const;
   /// Root objects in sibling order, hidden-in-hierarchy ones included.

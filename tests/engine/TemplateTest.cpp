@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+
+using namespace engine;
+
+namespace {
+
+struct Mover : Component {
+  float speed = 1;
+  int laps = 0;
+  bool armed = false;
+  std::string label;
+  Vec3 offset{0};
+  Color tint;
+  std::vector<int> marks;
+  LayerMask ground;
+  Ref<Transform> follow;
+  Ref<SceneObject> marker;
+  Ref<Mover> buddy;
+  bool awakeSawRefs = false;
+  void Awake() override { awakeSawRefs = static_cast<bool>(follow); }
+};
+
+void RegisterMover() {
+  ComponentRegistry::Instance()
+      .Register<Mover>("Mover")
+      .Field("speed", &Mover::speed)
+      .Field("laps", &Mover::laps)
+      .Field("armed", &Mover::armed)
+      .Field("label", &Mover::label)
+      .Field("offset", &Mover::offset)
+      .Field("tint", &Mover::tint)
+      .Field("marks", &Mover::marks)
+      .Field("ground", &Mover::ground)
+      .Field("follow", &Mover::follow)
+      .Field("marker", &Mover::marker)
+      .Field("buddy", &Mover::buddy);
+}
+
+class TemplateTest : public testsupport::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    RegisterMover();
+  }
+  std::shared_ptr<const Template> Parse(const std::string& text, std::string& error) {
+    return Template::Parse(text, "Test.json", error);
+  }
+};
+
+constexpr const char* kRacer = R"({
+  "name": "Racer", "tag": "Player", "layer": "Racer",
+  "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2},
+  "components": [{"type": "Mover", "speed": 9.5, "laps": 3, "armed": true, "label": "go",
+                  "offset": [0, 1, 0], "tint": "#ff8000", "marks": [1, 2], "ground": ["Ground", "Default"],
+                  "follow": {"ref": "body"}, "marker": {"ref": "body"}, "buddy": {"ref": "friend"}}],
+  "children": [
+    {"name": "Body", "id": "body", "transform": {"position": [0, 0, 1]}},
+    {"name": "Friend", "id": "friend", "active": false, "components": [{"type": "Mover", "enabled": false}]}
+  ]
+})";
+
+TEST_F(TemplateTest, InstantiatesFieldsRefsAndLocalPlacement) {
+  std::string error;
+  auto t = Parse(kRacer, error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->ObjectCount(), 3u);
+
+  auto* parent = scene().CreateObject("Level");
+  parent->GetTransform().SetPosition({10, 0, 0});
+  SceneObject* a = t->Instantiate(scene(), &parent->GetTransform());
+  SceneObject* b = t->Instantiate(scene());
+  ASSERT_NE(a, b) << "every instantiation is a fresh tree";
+
+  EXPECT_EQ(a->tag, "Player");
+  EXPECT_EQ(a->layer, Layers::NameToLayer("Racer"));
+  EXPECT_NEAR(a->GetTransform().Position().x, 11, 1e-5) << "template placement is local to the parent";
+  EXPECT_NEAR(b->GetTransform().Position().x, 1, 1e-5);
+  auto* m = a->GetComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->speed, 9.5f);
+  EXPECT_EQ(m->laps, 3);
+  EXPECT_TRUE(m->armed);
+  EXPECT_EQ(m->label, "go");
+  EXPECT_EQ(m->offset, Vec3(0, 1, 0));
+  EXPECT_FLOAT_EQ(m->tint.g, 128 / 255.0f);
+  EXPECT_EQ(m->marks, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(m->ground.Contains(Layers::NameToLayer("Ground")));
+  EXPECT_TRUE(m->awakeSawRefs) << "fields and refs are set before Awake";
+  EXPECT_EQ(m->follow.Get(), a->GetTransform().Find("Body"));
+  EXPECT_EQ(&m->marker->GetTransform(), a->GetTransform().Find("Body"));
+  ASSERT_TRUE(m->buddy);
+  EXPECT_FALSE(m->buddy->Enabled());
+  EXPECT_FALSE(m->buddy->GetObject().ActiveSelf());
+  EXPECT_NE(b->GetComponent<Mover>()->follow.Get(), m->follow.Get());
+}
+
+TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"name": )", "Test.json: not valid JSON"},
+      {R"([1, 2])", "Test.json: /: expected an object"},
+      {R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component type \"Nope\""},
+      {R"({"components": [{"type": "Mover", "sped": 1}]})", "/components/0/sped: \"Mover\" has no field \"sped\""},
+      {R"({"components": [{"type": "Mover", "speed": "fast"}]})", "/components/0/speed: expected a number"},
+      {R"({"components": [{"type": "Mover", "laps": 1.5}]})", "/components/0/laps: expected an integer"},
+      {R"({"components": [{"type": "Mover", "offset": [1, 2]}]})", "/components/0/offset: expected [x, y, z]"},
+      {R"({"components": [{"type": "Mover", "follow": {"ref": "ghost"}}]})",
+       "/components/0/follow: dangling ref: no object has the id \"ghost\""},
+      {R"({"children": [{"id": "x"}, {"id": "x"}]})", "/children/1/id: the id \"x\" is used twice"},
+      {R"({"layer": "NoSuchLayer"})", "/layer: expected a layer number"},
+      {R"({"transform": {"position": [0, 0, 1e999]}})", "not valid JSON"},
+      {R"({"transform": {"spin": 1}})", "/transform/spin: unknown member"},
+      {R"({"colour": 1})", "/colour: unknown member"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.json, error)) << c.json;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  got: " << error;
+  }
+}
+
+TEST_F(TemplateTest, StoreLoadsSyncAndAsyncAndLogsMisses) {
+  const std::string root = testsupport::FreshDir("store");
+  std::filesystem::create_directories(root + "/Prefabs");
+  std::ofstream(root + "/Prefabs/Racer.json") << kRacer;
+  std::ofstream(root + "/Prefabs/Broken.json") << R"({"components": [{"type": "Nope"}]})";
+  Resources::SetRoot(root);
+
+  EXPECT_TRUE(Resources::LoadTemplate("Prefabs/Racer"));
+  auto request = Resources::LoadTemplateAsync("Prefabs/Racer");
+  while (!request->IsDone()) RunFrames(1);
+  ASSERT_TRUE(request->Result());
+  EXPECT_EQ(request->Result()->Root().name, "Racer");
+
+  LogCapture log;
+  EXPECT_FALSE(Resources::LoadTemplate("Prefabs/Missing"));
+  EXPECT_FALSE(Resources::LoadTemplateAsync("Prefabs/Broken")->Wait());
+  EXPECT_FALSE(Resources::LoadTemplate("../outside"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+  EXPECT_TRUE(log.Contains("Prefabs/Broken.json: /components/0/type"));
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
+}
+
+}  // namespace
