@@ -20,10 +20,10 @@
 #include "engine/resources/Json.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
-class SceneObject;
 class Component;
 
 /// What a field needs while a template is being instantiated.
