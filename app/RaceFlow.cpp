@@ -1,0 +1,67 @@
+#include "app/RaceFlow.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "core/AdsManager.h"
+#include "core/GameManager.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Json.h"
+#include "race/LevelController.h"
+
+void RaceFlow::Start() { StartRoutine(Flow()); }
+
+engine::Routine RaceFlow::Flow() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) co_return;
+  co_await gm->Preload();
+  for (;;) {
+    // The level load that boot (or the last reload) started ends three physics steps in.
+    while (!gm->levelController) co_await engine::NextPhysicsStep{};
+    co_await engine::Seconds{3.5f};  // the countdown's "3", "2", "1", "GO!"
+    levelAtStart_ = gm->Level();
+    if (auto* ads = AdsManager::Instance()) ads->SendAnalytics("level_start", "level", std::to_string(gm->Level()));
+    engine::Time::SetTimeScale(1);
+    gm->SetIsGameplay(true);
+    const double started = engine::Time::SinceStart();
+    while (gm->IsGameplay() && engine::Time::SinceStart() - started < raceTimeout) co_await engine::NextFrame{};
+    const bool finished = !gm->IsGameplay();
+    Report(engine::Time::SinceStart() - started, finished);
+    if (!finished) {
+      engine::Log::Error("The race on level " + std::to_string(gm->Level()) + " did not end within " +
+                         std::to_string(static_cast<int>(raceTimeout)) + " s; reloading it");
+      gm->SetIsGameplay(false);
+    }
+    ++finished_;
+    co_await engine::Seconds{3.2f};  // the result screen comes 3 s after the finish
+    if (races >= 0 && finished_ >= races) {
+      engine::Application::Quit();
+      co_return;
+    }
+    co_await gm->LoadLevel(true);
+  }
+}
+
+void RaceFlow::Report(double seconds, bool finished) {
+  if (reportPath.empty()) return;
+  GameManager* gm = GameManager::Instance();
+  const bool won = finished && gm->Position() < 4;
+  engine::Json line = {{"level", levelAtStart_},
+                       {"template", gm->LoadedStage()},
+                       {"result", !finished ? "timeout" : won ? "win" : "lose"},
+                       {"position", gm->Position()},
+                       {"kills", gm->TempKill()},
+                       {"multiplier", gm->Multiplier()},
+                       {"score", gm->Score()},
+                       {"bestScore", gm->BestScore()},
+                       {"raceSeconds", std::round(seconds * 100) / 100}};
+  if (reportPath == "-") {
+    std::cout << line.dump() << std::endl;
+  } else {
+    std::ofstream out(reportPath, std::ios::app);
+    out << line.dump() << '\n';
+  }
+}

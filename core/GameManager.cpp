@@ -1,0 +1,167 @@
+#include "core/GameManager.h"
+
+#include <cmath>
+
+#include "core/AdsManager.h"
+#include "core/Brevix.h"
+#include "core/Const.h"
+#include "core/LevelContract.h"
+#include "engine/loop/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/resources/Resources.h"
+#include "race/CameraMovement.h"
+#include "race/LevelController.h"
+#include "race/ResourceManager.h"
+#include "ui/UIManager.h"
+
+void GameManager::Start() {
+  if (cam) cam->fieldOfView = CalcVertivalFOV(height, cam->Aspect());
+}
+
+float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
+  const float hFOVInRads = hFOVInDeg * 0.017453292f;
+  return 2.0f * std::atan(std::tan(hFOVInRads * 0.5f) / aspectRatio) * 57.29578f;
+}
+
+engine::Routine GameManager::Preload() {
+  engine::Application::SetTargetFrameRate(60);
+  engine::Input::SetMultiTouchEnabled(false);
+  engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
+  userData_ = UserData::Load();
+  StartRoutine(LoadLevel(false));
+  co_await engine::NextPhysicsStep{};
+}
+
+engine::SceneObject* GameManager::InstantiateStage(int stage) {
+  std::string problem;
+  auto level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
+  if (!level) problem = "it could not be loaded";
+  else problem = LevelContract::Check(*level);
+  if (!problem.empty()) {
+    if (stage == 1) {
+      engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
+      loadedStage_ = 0;
+      return nullptr;
+    }
+    engine::Log::Error("Level template " + Const::STAGE_PATH + std::to_string(stage) + " is unusable (" + problem +
+                       "); playing level 1 instead");
+    return InstantiateStage(1);
+  }
+  loadedStage_ = stage;
+  return level->Instantiate(engine::Scene::Active(), objectParent.Get());
+}
+
+engine::Routine GameManager::LoadLevel(bool next) {
+  (void)next;  // the level always comes from the save record: a retry replays it, a win already raised it
+  SetIsGameplay(false);
+  SetTempMoney(0);
+  SetTempKill(0);
+  SetPosition(8);
+  SetEnviDefault(engine::Random::Value() > 0.5f);
+  if (camMove) camMove->ResetCamera();
+  engine::Scene& scene = engine::Scene::Active();
+  if (levelController)
+    scene.Destroy(&levelController->GetObject());
+  else
+    environment = scene.CreateObject("Environment");
+  int stage = Level();
+  if (stage > Const::TOTAL_LEVEL) stage = engine::Random::Range(1, Const::TOTAL_LEVEL);
+  co_await engine::NextPhysicsStep{};
+
+  if (environment) scene.Destroy(environment.Get());
+  Brevix::LogWarning(Const::STAGE_PATH + std::to_string(stage));
+  environment = InstantiateStage(stage);
+  co_await engine::NextPhysicsStep{};
+
+  levelController = environment ? environment->GetComponent<LevelController>() : nullptr;
+  if (levelController) levelController->Init();
+  co_await engine::NextPhysicsStep{};
+}
+
+void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
+
+float GameManager::Progression() const {
+  if (!levelController || !levelController->player || !levelController->finishLine) return 0;
+  const float finishZ = levelController->finishLine->GetTransform().Position().z;
+  return levelController->player->GetTransform().Position().z / finishZ;
+}
+
+int GameManager::PositionBonus(int position) {
+  switch (position) {
+    case 1: return 1000;
+    case 2: return 800;
+    case 3: return 600;
+    case 4: return 500;
+    case 5: return 400;
+    case 6: return 300;
+    case 7: return 200;
+    default: return 100;
+  }
+}
+
+int GameManager::PositionScore() const { return PositionBonus(Position()); }
+
+void GameManager::FinishGame(bool win) {
+  if (!IsGameplay()) return;
+  // 32-bit wrap-around, as the score has always been computed.
+  const auto score = static_cast<uint32_t>(Multiplier()) *
+                     (static_cast<uint32_t>(TempKill()) * 100u + static_cast<uint32_t>(PositionBonus(Position())));
+  SetScore(static_cast<int>(score));
+  if (Score() > BestScore()) SetBestScore(Score());
+  if (auto* names = ResourceManager::Instance()) names->Shuffle();
+  SetIsGameplay(false);
+  if (IFinishGame.Running()) StopRoutine(IFinishGame);
+  IFinishGame = StartRoutine(_FinishGame(win));
+}
+
+engine::Routine GameManager::_FinishGame(bool win) {
+  if (auto* ads = AdsManager::Instance()) ads->SendAnalytics(win ? "level_end" : "level_fail", "level", std::to_string(Level()));
+  co_await engine::Seconds{3};
+  UIManager* ui = UIManager::Instance();
+  if (win) {
+    if (ui) ui->UIState(UISTATE::WIN, 0);
+    AddLatestLevel();
+  } else if (ui) {
+    ui->UIState(UISTATE::LOSE, 0);
+  }
+}
+
+engine::Transform* GameManager::Player() const {
+  if (!levelController || !levelController->player) return nullptr;
+  return &levelController->player->GetTransform();
+}
+
+void GameManager::SetVibrate(bool v) {
+  userData_.vibrate = v;
+  userData_.Save();
+}
+void GameManager::SetSound(bool v) {
+  userData_.sound = v;
+  userData_.Save();
+}
+void GameManager::SetBGM(bool v) {
+  userData_.BGM = v;
+  userData_.Save();
+}
+void GameManager::SetMoney(int v) {
+  userData_.money = v;
+  userData_.Save();
+}
+void GameManager::SetLevel(int v) {
+  userData_.level = v;
+  userData_.Save();
+}
+void GameManager::SetBestScore(int v) {
+  userData_.bestScore = v;
+  userData_.Save();
+}
+void GameManager::SetTutorial(bool v) {
+  userData_.tutorial = v;
+  userData_.Save();
+}
+void GameManager::SetName(const std::string& v) {
+  userData_.name = v;
+  userData_.Save();
+}

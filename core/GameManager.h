@@ -1,0 +1,97 @@
+#pragma once
+// The game manager: boots the game state, loads levels, holds the live race
+// state, scores a finished race and is the single gateway to the save record
+// (every persisted setter saves the whole record before it returns).
+
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "core/UserData.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/routine/Routine.h"
+
+class CameraMovement;
+class LevelController;
+
+class GameManager : public Singleton<GameManager> {
+ public:
+  engine::Ref<engine::Camera> cam;
+  engine::Ref<CameraMovement> camMove;
+  engine::Ref<LevelController> levelController;
+  engine::Ref<engine::SceneObject> environment;
+  engine::Ref<engine::Transform> objectParent;
+  bool isTesting = false;
+  int testStage = 0;
+  float height = 40;  // horizontal field of view the camera must show, in degrees
+  std::vector<engine::MaterialHandle> slideMat;
+  bool isVideo = false;
+
+  void Start() override;
+
+  static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
+  engine::Routine Preload();
+  engine::Routine LoadLevel(bool next);
+  void AddLatestLevel();
+  float Progression() const;
+  void FinishGame(bool win);
+  engine::Routine _FinishGame(bool win);
+  int PositionScore() const;
+  static int PositionBonus(int position);
+
+  // Live race state.
+  int TempMoney() const { return tempMoney_; }
+  void SetTempMoney(int v) { tempMoney_ = v; }
+  int TempKill() const { return tempKill_; }
+  void SetTempKill(int v) { tempKill_ = v; }
+  bool IsGameplay() const { return isGameplay_; }
+  void SetIsGameplay(bool v) { isGameplay_ = v; }
+  bool EnviDefault() const { return enviDefault_; }
+  void SetEnviDefault(bool v) { enviDefault_ = v; }
+  int Position() const { return position_; }
+  void SetPosition(int v) { position_ = v; }
+  int Score() const { return score_; }
+  void SetScore(int v) { score_ = v; }
+  int Multiplier() const { return multiplier_; }
+  void SetMultiplier(int v) { multiplier_ = v; }
+
+  // Persisted settings: each setter writes its field and saves the record.
+  bool Vibrate() const { return userData_.vibrate; }
+  void SetVibrate(bool v);
+  bool Sound() const { return userData_.sound; }
+  void SetSound(bool v);
+  bool BGM() const { return userData_.BGM; }
+  void SetBGM(bool v);
+  int Money() const { return userData_.money; }
+  void SetMoney(int v);
+  int Level() const { return userData_.level; }
+  void SetLevel(int v);
+  int BestScore() const { return userData_.bestScore; }
+  void SetBestScore(int v);
+  bool Tutorial() const { return userData_.tutorial; }
+  void SetTutorial(bool v);
+  const std::string& Name() const { return userData_.name; }
+  void SetName(const std::string& v);
+
+  LevelController* GetLevelController() const { return levelController.Get(); }
+  void SetLevelController(LevelController* c) { levelController = c; }
+  /// The current player's transform, or nullptr between levels.
+  engine::Transform* Player() const;
+  /// The template number actually played by the last load (after the random pick past the last level).
+  int LoadedStage() const { return loadedStage_; }
+
+ private:
+  engine::SceneObject* InstantiateStage(int stage);
+
+  UserData userData_;
+  engine::RoutineHandle IFinishGame;
+  int tempMoney_ = 0;
+  int tempKill_ = 0;
+  bool isGameplay_ = false;
+  bool enviDefault_ = false;
+  int position_ = 0;
+  int score_ = 0;
+  int multiplier_ = 0;
+  int loadedStage_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "core/GameRegistry.h"
+
+#include "core/AdsManager.h"
+#include "core/Chronos.h"
+#include "core/GameManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Ui.h"
+#include "race/CameraMovement.h"
+#include "race/EnemyMovement.h"
+#include "race/FinishEnvi.h"
+#include "race/FinishLine.h"
+#include "race/LevelController.h"
+#include "race/Multiplier.h"
+#include "race/PlayerMovement.h"
+#include "race/ResourceManager.h"
+#include "race/Slide.h"
+#include "services/AudioManager.h"
+#include "services/ParticleManager.h"
+
+void RegisterGameComponents() {
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterUiComponents();
+  engine::RegisterAudioComponents();
+  engine::RegisterAnimationComponents();
+  engine::RegisterParticleComponents();
+
+  auto& r = engine::ComponentRegistry::Instance();
+  r.Register<GameManager>("GameManager")
+      .Field("cam", &GameManager::cam)
+      .Field("camMove", &GameManager::camMove)
+      .Field("objectParent", &GameManager::objectParent)
+      .Field("isTesting", &GameManager::isTesting)
+      .Field("testStage", &GameManager::testStage)
+      .Field("height", &GameManager::height)
+      .Field("slideMat", &GameManager::slideMat)
+      .Field("isVideo", &GameManager::isVideo);
+  r.Register<AdsManager>("AdsManager");
+  r.Register<Chronos>("Chronos");
+  r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
+  r.Register<AudioManager>("AudioManager");
+  r.Register<ParticleManager>("ParticleManager");
+  r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
+  r.Register<LevelController>("LevelController");
+  r.Register<FinishLine>("FinishLine");
+  r.Register<Multiplier>("Multiplier").Field("multiply", &Multiplier::multiply);
+  r.Register<Slide>("Slide").Field("offset", &Slide::offset).Field("slides", &Slide::slides);
+  r.Register<FinishEnvi>("FinishEnvi").Field("envis", &FinishEnvi::envis);
+  r.Register<PlayerMovement>("PlayerMovement")
+      .Field("anim", &PlayerMovement::anim)
+      .Field("speed", &PlayerMovement::speed)
+      .Field("minSpeed", &PlayerMovement::minSpeed)
+      .Field("maxSpeed", &PlayerMovement::maxSpeed)
+      .Field("diveSpeed", &PlayerMovement::diveSpeed)
+      .Field("followed", &PlayerMovement::followed)
+      .Field("followPosition", &PlayerMovement::followPosition)
+      .Field("position", &PlayerMovement::position)
+      .Field("layer", &PlayerMovement::layer);
+  r.Register<EnemyMovement>("EnemyMovement")
+      .Field("speed", &EnemyMovement::speed)
+      .Field("positionChecker", &EnemyMovement::positionChecker)
+      .Field("posOffset", &EnemyMovement::posOffset)
+      .Field("skins", &EnemyMovement::skins)
+      .Field("skin", &EnemyMovement::skin)
+      .Field("followPosition", &EnemyMovement::followPosition)
+      .Field("position", &EnemyMovement::position)
+      .Field("layer", &EnemyMovement::layer);
+}

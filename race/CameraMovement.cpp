@@ -1,0 +1,54 @@
+#include "race/CameraMovement.h"
+
+#include "core/GameManager.h"
+#include "engine/tween/Tweens.h"
+#include "race/LevelController.h"
+
+using engine::Vec3;
+
+void CameraMovement::Start() { startPos = GetTransform().Position(); }
+
+// LateUpdate, so the camera sees the racer where this frame's physics and steering left it.
+void CameraMovement::LateUpdate() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || !gm->IsGameplay() || !gm->levelController || !gm->levelController->player) return;
+  PlayerMovement& player = *gm->levelController->player;
+  const Vec3 p = player.GetTransform().Position();
+  engine::Transform& t = GetTransform();
+  if (player.isFinish) {
+    if (!isFinish) {
+      isFinish = true;
+      Win();
+    }
+    t.SetPosition({offset.x, p.y + offset.y, p.z - offset.z});
+    t.LookAt(p);
+    return;
+  }
+  const float x = gm->isVideo ? p.x + 0.6f : t.Position().x;
+  Vec3 pos{x, p.y + 3.0f, p.z - 7.37f};
+  if (pos.y < 6.44f) pos.y = 6.44f;
+  t.SetPosition(pos);
+}
+
+void CameraMovement::Win() {
+  offset = {GetTransform().Position().x, 3.0f, 7.37f};
+  engine::Ref<CameraMovement> self(this);
+  auto axis = [self](int i) {
+    return [self, i] { return self ? self->offset[i] : 0.0f; };
+  };
+  auto set = [self](int i) {
+    return [self, i](float v) {
+      if (self) self->offset[i] = v;
+    };
+  };
+  engine::Tweens::To(axis(0), set(0), 2.8f, 0.5f).SetTarget(this);
+  engine::Tweens::To(axis(1), set(1), 2.45f, 0.5f).SetTarget(this);
+  engine::Tweens::To(axis(2), set(2), 2.7f, 0.5f).SetTarget(this);
+}
+
+void CameraMovement::ResetCamera() {
+  engine::Tweens::KillAll();
+  GetTransform().SetPosition(startPos);
+  GetTransform().SetEulerAngles({35, -8, 0});
+  isFinish = false;
+}

@@ -1,0 +1,62 @@
+#include "race/LevelController.h"
+
+#include "core/GameManager.h"
+#include "ui/UIManager.h"
+
+void LevelController::Init() {
+  engine::SceneObject& root = GetObject();
+  player = root.GetComponentInChildren<PlayerMovement>(true);
+  enemies.clear();
+  for (EnemyMovement* e : root.GetComponentsInChildren<EnemyMovement>(true)) enemies.emplace_back(e);
+  finishLine = root.GetComponentInChildren<FinishLine>(true);
+  slides.clear();
+  for (Slide* s : root.GetComponentsInChildren<Slide>(true)) slides.emplace_back(s);
+
+  GameManager* gm = GameManager::Instance();
+  slideRender.assign(slides.size(), nullptr);
+  for (size_t i = 0; i < slides.size(); ++i) {
+    auto* renderer = slides[i]->GetComponent<engine::MeshRenderer>();
+    slideRender[i] = renderer;
+    if (renderer && gm && !gm->slideMat.empty()) {
+      const int count = static_cast<int>(gm->slideMat.size());
+      const int index = ((gm->Level() - 1) % count + count) % count;  // levels below 1 still pick a material
+      renderer->SetMaterial(gm->slideMat[static_cast<size_t>(index)]);
+    }
+  }
+  for (auto& e : enemies)
+    if (e) e->Position();
+}
+
+int LevelController::Position() {
+  int n = 8;
+  const float playerZ = player ? player->GetTransform().Position().z : 0.0f;
+  for (auto& e : enemies) {
+    if (!e) continue;
+    if (e->isDie)
+      --n;
+    else if (playerZ >= e->GetTransform().Position().z && !e->isFinish)
+      --n;
+  }
+  const int rank = n <= 1 ? 1 : n;
+  if (UIManager* ui = UIManager::Instance(); ui && ui->uiGameplay) ui->uiGameplay->UpdatePosition(rank);
+  if (GameManager* gm = GameManager::Instance()) gm->SetPosition(rank);
+  return rank;
+}
+
+void LevelController::PositionEnemy() {
+  const float playerZ = player ? player->GetTransform().Position().z : 0.0f;
+  for (auto& i : enemies) {
+    if (!i) continue;
+    const float zi = i->GetTransform().Position().z;
+    int n = 8;
+    for (auto& j : enemies) {
+      if (!j) continue;
+      if (j->isDie)
+        --n;
+      else if (zi > j->GetTransform().Position().z)
+        --n;
+    }
+    if (zi > playerZ) --n;
+    i->rank = n <= 1 ? 1 : n;
+  }
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "race/CameraMovement.h"
+#include "race/LevelController.h"
+
+using namespace engine;
+
+namespace {
+
+class CameraMovementTest : public testsupport::GameFixture {
+ protected:
+  CameraMovement* cam = nullptr;
+  PlayerMovement* player = nullptr;
+  GameManager* gm = nullptr;
+  void SetUp() override {
+    GameFixture::SetUp();
+    auto* camObj = scene().CreateObject("Camera");
+    camObj->GetTransform().SetPosition({1.2f, 8, -1.5f});
+    cam = camObj->AddComponent<CameraMovement>();
+    auto* root = scene().CreateObject("Level");
+    auto* level = root->AddComponent<LevelController>();
+    player = scene().CreateObject("Player", &root->GetTransform())->AddComponent<PlayerMovement>();
+    gm = GameManager::Instance();
+    gm->levelController = level;
+    level->Init();
+    RunFrames(1);  // the camera takes its start pose
+    gm->SetIsGameplay(true);
+  }
+};
+
+TEST_F(CameraMovementTest, ChaseKeepsStartXAndNeverDropsBelowTheFloor) {
+  for (float y : {20.0f, 1.0f, -5.0f}) {
+    player->GetTransform().SetPosition({0.8f, y, 100});
+    RunFrames(1);
+    const Vec3 c = cam->GetTransform().Position();
+    EXPECT_FLOAT_EQ(c.x, 1.2f);
+    EXPECT_FLOAT_EQ(c.y, std::max(6.44f, y + 3));
+    EXPECT_FLOAT_EQ(c.z, 100 - 7.37f);
+  }
+  gm->isVideo = true;
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(cam->GetTransform().Position().x, 0.8f + 0.6f);
+}
+
+TEST_F(CameraMovementTest, FinishViewMovesBesideTheRacerAndResetReArms) {
+  player->GetTransform().SetPosition({0, 2, 200});
+  player->isFinish = true;
+  RunSeconds(0.6);  // the half-second move, done
+  Vec3 c = cam->GetTransform().Position();
+  EXPECT_NEAR(c.x, 2.8f, 1e-4);
+  EXPECT_NEAR(c.y, 2 + 2.45f, 1e-4) << "no floor in the finish view";
+  EXPECT_NEAR(c.z, 200 - 2.7f, 1e-4);
+  EXPECT_GT(glm::dot(cam->GetTransform().Forward(), glm::normalize(Vec3(0, 2, 200) - c)), 0.999f);
+
+  gm->SetIsGameplay(false);  // the race ended: the camera stays put
+  player->GetTransform().SetPosition({0, 2, 300});
+  RunFrames(2);
+  EXPECT_NEAR(cam->GetTransform().Position().z, 200 - 2.7f, 1e-4);
+
+  cam->ResetCamera();
+  EXPECT_EQ(cam->GetTransform().Position(), Vec3(1.2f, 8, -1.5f));
+  const Vec3 e = cam->GetTransform().EulerAngles();
+  EXPECT_NEAR(e.x, 35, 1e-3);
+  EXPECT_NEAR(e.y, 352, 1e-3);
+  EXPECT_FALSE(cam->isFinish) << "every race gets the finish move";
+}
+
+}  // namespace
