@@ -244,10 +244,10 @@ struct PhysicsWorld::Impl {
     b.shapeDirty = false;
     b.fieldsDirty = true;
     ApplyFields(b);
+    rb.setUserIndex(b.body->GetObject().layer & 31);  // before adding: the pair filter reads it at once
+    b.layer = rb.getUserIndex();
     world->addRigidBody(&rb);
     b.inWorld = true;
-    rb.setUserIndex(b.body->GetObject().layer & 31);
-    b.layer = rb.getUserIndex();
   }
 
   // Mass, drag, gravity, kinematic state, locks and sweeping, from the fields.
@@ -417,10 +417,11 @@ struct PhysicsWorld::Impl {
             body.constraints != b.constraints || body.continuous != b.continuous)
           ApplyFields(b);
         if ((body.GetObject().layer & 31) != b.layer) {
-          world->removeRigidBody(b.rigid.get());
-          world->addRigidBody(b.rigid.get());
+          if (b.inWorld) world->removeRigidBody(b.rigid.get());
           b.rigid->setUserIndex(body.GetObject().layer & 31);
           b.layer = b.rigid->getUserIndex();
+          world->addRigidBody(b.rigid.get());
+          b.inWorld = true;
         }
       }
       btRigidBody& rb = *b.rigid;
