@@ -1,0 +1,134 @@
+// The race workload written directly against Bullet, with no engine layer: the
+// lower bound for bench_physics_race_engine. Same scene, same per-frame work.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "race_workload.h"
+
+namespace {
+
+enum Group : int { kRacerGroup = 1, kSlideGroup = 2, kTriggerGroup = 4 };
+
+}  // namespace
+
+int main() {
+  const double start = race::WallSeconds();
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.setForceUpdateAllAabbs(false);
+
+  race::Slide slide = race::BuildSlide();
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(slide.indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(slide.indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+  part.m_numVertices = static_cast<int>(slide.positions.size() / 3);
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(slide.positions.data());
+  part.m_vertexStride = 3 * sizeof(float);
+  btTriangleIndexVertexArray triangles;
+  triangles.addIndexedMesh(part, PHY_INTEGER);
+  btBvhTriangleMeshShape slideShape(&triangles, true, true);
+  btCollisionObject slideObject;
+  slideObject.setCollisionShape(&slideShape);
+  slideObject.setFriction(1.0f);
+  world.addCollisionObject(&slideObject, kSlideGroup, kRacerGroup);
+
+  btBoxShape triggerShape(btVector3(race::kTriggerSize[0], race::kTriggerSize[1], race::kTriggerSize[2]) * 0.5f);
+  std::vector<std::unique_ptr<btCollisionObject>> triggers;
+  for (int i = 0; i < race::kTriggers; ++i) {
+    auto t = std::make_unique<btCollisionObject>();
+    const race::Spot c = race::TriggerCentre(i);
+    t->setCollisionShape(&triggerShape);
+    t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+    t->setCollisionFlags(t->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    t->setUserIndex(i);
+    world.addCollisionObject(t.get(), kTriggerGroup, kRacerGroup);
+    triggers.push_back(std::move(t));
+  }
+
+  btSphereShape racerShape(race::kRacerRadius);
+  btVector3 inertia(0, 0, 0);
+  racerShape.calculateLocalInertia(1, inertia);
+  std::vector<std::unique_ptr<btRigidBody>> racers;
+  for (int i = 0; i < race::kRacers; ++i) {
+    const race::Spot s = race::RacerStart(i);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &racerShape, inertia);
+    info.m_friction = 0.1f;
+    info.m_linearDamping = 0.1f;
+    info.m_angularDamping = 0.05f;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, s.y, s.z)));
+    body->setAngularFactor(btVector3(0, 0, 0));
+    body->setCcdMotionThreshold(race::kRacerRadius * 0.5f);
+    body->setCcdSweptSphereRadius(race::kRacerRadius * 0.9f);
+    body->setUserIndex(-1 - i);
+    world.addRigidBody(body.get(), kRacerGroup, kRacerGroup | kSlideGroup | kTriggerGroup);
+    racers.push_back(std::move(body));
+  }
+
+  std::vector<uint8_t> inside(race::kTriggers, 0), now(race::kTriggers, 0);
+  race::Pushes pushes;
+  race::Result result;
+  double accumulator = 0;
+  result.startup = race::WallSeconds() - start;
+  const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
+  for (int frame = 0; frame < race::kFrames; ++frame) {
+    accumulator += race::kFrameDt;
+    while (accumulator >= race::kStepDt - 1e-9) {
+      accumulator -= race::kStepDt;
+      world.stepSimulation(race::kStepDt, 0, race::kStepDt);
+      ++result.steps;
+      // Trigger entries: which racers touch which trigger now, against the step before.
+      std::fill(now.begin(), now.end(), 0);
+      for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0) continue;
+        int a = manifold->getBody0()->getUserIndex(), b = manifold->getBody1()->getUserIndex();
+        if (a < 0) std::swap(a, b);
+        if (a >= 0 && b < 0) now[static_cast<size_t>(a)] |= static_cast<uint8_t>(1u << (-1 - b));
+      }
+      for (int t = 0; t < race::kTriggers; ++t) {
+        result.entries += std::popcount(static_cast<unsigned>(now[static_cast<size_t>(t)] & ~inside[static_cast<size_t>(t)]));
+        inside[static_cast<size_t>(t)] = now[static_cast<size_t>(t)];
+      }
+    }
+    for (auto& body : racers) {
+      const btVector3 from = body->getWorldTransform().getOrigin();
+      const btVector3 to = from - btVector3(0, 1, 0);
+      btCollisionWorld::ClosestRayResultCallback ray(from, to);
+      ray.m_collisionFilterGroup = kRacerGroup;
+      ray.m_collisionFilterMask = kSlideGroup;
+      world.rayTest(from, to, ray);
+      if (ray.hasHit()) {
+        btVector3 v = body->getLinearVelocity();
+        v.setZ(race::kPushSpeed);
+        body->setLinearVelocity(v);
+        body->activate();
+      }
+      body->applyCentralImpulse(btVector3(pushes.Next() * static_cast<float>(race::kFrameDt), 0, 0));
+    }
+  }
+  result.wall = race::WallSeconds() - wall0;
+  result.cpu = race::CpuSeconds() - cpu0;
+  result.zMin = 1e9f;
+  result.zMax = -1e9f;
+  for (auto& body : racers) {
+    result.zMin = std::min(result.zMin, body->getWorldTransform().getOrigin().z());
+    result.zMax = std::max(result.zMax, body->getWorldTransform().getOrigin().z());
+  }
+  race::Report("bullet", result);
+  for (auto& body : racers) world.removeRigidBody(body.get());
+  for (auto& t : triggers) world.removeCollisionObject(t.get());
+  world.removeCollisionObject(&slideObject);
+  return 0;
+}

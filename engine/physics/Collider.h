@@ -1,0 +1,56 @@
+#pragma once
+// Base of the collision shapes. A collider belongs to the nearest RigidBody on
+// its object or above it; without one it is static. A trigger reports entries
+// (OnTriggerEnter) but never pushes anything. A disabled collider (SetEnabled)
+// takes no part in contacts, triggers or ray casts. Shapes scale with the
+// object's lossy scale. Field changes made by code reach the world before the
+// next physics step.
+//
+// Friction of two touching colliders multiplies; bounciness takes the larger.
+
+#include <cstdint>
+
+#include "engine/math/Math.h"
+#include "engine/mesh/MeshData.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RigidBody;
+struct PhysicsColliderRecord;
+
+/// The geometry a collider asks for, compared step to step to notice changes.
+struct ColliderShapeParams {
+  enum class Kind { Box, Sphere, Capsule, Mesh } kind = Kind::Box;
+  Vec3 size{1};                      // box
+  float radius = 0.5f;               // sphere, capsule
+  float height = 2;                  // capsule, end to end
+  int direction = 1;                 // capsule axis: 0 x, 1 y, 2 z
+  const MeshData* mesh = nullptr;    // mesh
+  bool operator==(const ColliderShapeParams&) const = default;
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  float friction = 0.6f;
+  float bounciness = 0;
+  Vec3 center{0};  // offset of the shape in the object's local space
+
+  ~Collider() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The body this collider moves with, or nullptr when static (as of the last sync).
+  RigidBody* AttachedRigidBody() const;
+  /// The geometry to build; subclasses fill in their own fields.
+  virtual ColliderShapeParams ShapeParams() const = 0;
+  /// The mesh a mesh collider builds from (others: none).
+  virtual MeshHandle Mesh() const { return nullptr; }
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsColliderRecord* record_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Queries and settings of the running physics world (installed with
+// InstallPhysics). Ray casts see the world as of the last physics step plus
+// colliders added since; triggers and disabled colliders are never hit.
+
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Layers.h"
+
+namespace engine {
+
+class Physics {
+ public:
+  /// The closest non-trigger collider on a layer in `mask` along the ray, within
+  /// `maxDistance`. Fills `hit` when given and something was hit.
+  static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e5f,
+                      LayerMask mask = LayerMask::Everything(), RaycastHit* hit = nullptr);
+
+  static Vec3 Gravity();
+  static void SetGravity(const Vec3& gravity);
+
+  /// The collision matrix: whether objects on layers a and b pass through each other.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int a, int b);
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Building Bullet shapes from collider fields. Internal to the physics module.
+
+#include <memory>
+
+#include "engine/physics/Collider.h"
+
+class btCollisionShape;
+class btTriangleIndexVertexArray;
+
+namespace engine {
+
+/// The shape for `params` at `scale` (absolute lossy scale). Degenerate sizes get
+/// one warning naming the object and a substitute; an unusable mesh gets a
+/// warning and nullptr (the collider then collides with nothing). A mesh shape
+/// reads its triangles from `mesh` through `triangles`, which the caller keeps.
+std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
+                                             const Vec3& scale, const MeshHandle& mesh,
+                                             std::unique_ptr<btTriangleIndexVertexArray>& triangles);
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/resources/Template.h"
+
+using namespace engine;
+using testsupport::HitLog;
+
+namespace {
+
+class EventsTest : public testsupport::PhysicsFixture {};
+
+// Runs `onContact` from inside the contact hook.
+class Handler : public Component {
+ public:
+  std::function<void(const Collision&)> onContact;
+  std::function<void(Collider&)> onTrigger;
+  void OnCollisionEnter(const Collision& c) override {
+    if (onContact) onContact(c);
+  }
+  void OnTriggerEnter(Collider& other) override {
+    if (onTrigger) onTrigger(other);
+  }
+};
+
+TEST_F(EventsTest, ContactEnterFiresOncePerTouchOnBothSides) {
+  BoxCollider* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto* floorLog = floor->GetObject().AddComponent<HitLog>();
+  // The ball's collider sits on a child: it belongs to the body, and events reach both objects.
+  auto* ballObject = Object("Ball", {1, 2, 0});
+  RigidBody* ball = ballObject->AddComponent<RigidBody>();
+  auto* shell = Object("Shell", {1, 2, 0}, &ballObject->GetTransform());
+  auto* sphere = shell->AddComponent<SphereCollider>();
+  sphere->radius = 0.25f;
+  auto* ballLog = ballObject->AddComponent<HitLog>();
+  auto* shellLog = shell->AddComponent<HitLog>();
+
+  RunSteps(150);  // falls, lands, rests
+  ASSERT_EQ(floorLog->contacts.size(), 1u);
+  ASSERT_EQ(ballLog->contacts.size(), 1u);
+  ASSERT_EQ(shellLog->contacts.size(), 1u);
+  EXPECT_NEAR(ball->Position().y, 0.25f, 0.02f);
+
+  const auto& onFloor = floorLog->contacts[0];
+  EXPECT_EQ(onFloor.other, sphere);
+  EXPECT_EQ(onFloor.body, ball);
+  EXPECT_EQ(onFloor.transform, &ballObject->GetTransform());
+  ASSERT_FALSE(onFloor.contacts.empty());
+  for (const ContactPoint& p : onFloor.contacts) {
+    EXPECT_NEAR(p.point.x, 1, 0.02f);
+    EXPECT_NEAR(p.point.y, 0, 0.08f) << "where it landed, the first step's overlap included";
+    EXPECT_NEAR(p.normal.y, -1, 1e-3f) << "from the ball towards the floor";
+  }
+  const auto& onBall = ballLog->contacts[0];
+  EXPECT_EQ(onBall.other, floor);
+  EXPECT_EQ(onBall.body, nullptr);
+  EXPECT_EQ(onBall.transform, &floor->GetTransform());
+  ASSERT_FALSE(onBall.contacts.empty());
+  EXPECT_NEAR(onBall.contacts[0].normal.y, 1, 1e-3f);
+
+  // Lifted by code, it falls and touches again: a second event.
+  ballObject->GetTransform().SetPosition({1, 1.5f, 0});
+  RunSteps(100);
+  EXPECT_EQ(floorLog->contacts.size(), 2u);
+  EXPECT_EQ(ballLog->contacts.size(), 2u);
+}
+
+TEST_F(EventsTest, TriggerEntryFiresOncePerEntryForBothSides) {
+  BoxCollider* gate = StaticBox("Gate", {0, 1, 0}, {4, 2, 0.5f});
+  gate->isTrigger = true;
+  auto* gateLog = gate->GetObject().AddComponent<HitLog>();
+  RigidBody* racer = Ball("Racer", {0, 1, -3}, 0.4f);
+  racer->useGravity = false;
+  auto* racerLog = racer->GetObject().AddComponent<HitLog>();
+  auto* racerCollider = racer->GetComponent<SphereCollider>();
+
+  racer->SetVelocity({0, 0, 4});
+  RunSteps(100);  // through the gate and out the other side
+  EXPECT_GT(racer->Position().z, 3.0f) << "a trigger does not push";
+  ASSERT_EQ(gateLog->triggers, std::vector<Collider*>{racerCollider});
+  ASSERT_EQ(racerLog->triggers, std::vector<Collider*>{gate});
+  EXPECT_TRUE(gateLog->contacts.empty());
+
+  racer->SetVelocity({0, 0, -4});
+  RunSteps(100);
+  EXPECT_EQ(gateLog->triggers.size(), 2u) << "back through: a second entry";
+  EXPECT_EQ(racerLog->triggers.size(), 2u);
+}
+
+// A checker volume carried along by code every frame still reports each body once.
+class Carrier : public Component {
+ public:
+  void Update() override {
+    Transform& t = GetTransform();
+    t.SetPosition(t.Position() + Vec3(0, 0, 0.05f));
+  }
+};
+
+TEST_F(EventsTest, TriggerMovedByCodeEveryFrameEntersEachBodyOnce) {
+  StaticBox("Floor", {0, -0.5f, 0}, {4, 1, 40});
+  std::vector<RigidBody*> balls;
+  for (int i = 0; i < 3; ++i) balls.push_back(Ball("Ball" + std::to_string(i), {0, 0.5f, 3.0f + 3.0f * static_cast<float>(i)}));
+  auto* checker = Object("Checker", {0, 1, 0});
+  auto* volume = checker->AddComponent<BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = {3, 2, 1};
+  checker->AddComponent<Carrier>();
+  auto* log = checker->AddComponent<HitLog>();
+
+  RunSeconds(5);  // 15 m: past all three
+  ASSERT_EQ(log->triggers.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(log->triggers[static_cast<size_t>(i)]->GetObject().name, "Ball" + std::to_string(i));
+  for (RigidBody* b : balls) EXPECT_EQ(b->GetComponent<HitLog>(), nullptr);
+}
+
+TEST_F(EventsTest, DisabledColliderGetsNoEventsNoRayHitsAndItsBodyFalls) {
+  BoxCollider* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto* floorLog = floor->GetObject().AddComponent<HitLog>();
+  BoxCollider* trigger = StaticBox("Zone", {0, 3, 0}, {4, 1, 4});
+  trigger->isTrigger = true;
+  auto* zoneLog = trigger->GetObject().AddComponent<HitLog>();
+  RigidBody* ball = Ball("Ball", {0, 5, 0});
+  auto* sphere = ball->GetComponent<SphereCollider>();
+  sphere->SetEnabled(false);
+
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, LayerMask::Everything(), &hit) && hit.collider == sphere);
+  RunSteps(120);
+  EXPECT_LT(ball->Position().y, -5.0f) << "falls through the floor";
+  EXPECT_TRUE(floorLog->contacts.empty());
+  EXPECT_TRUE(zoneLog->triggers.empty());
+
+  floor->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20)) << "triggers and disabled colliders are never hit";
+  floor->SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, LayerMask::Everything(), &hit));
+  EXPECT_EQ(hit.collider, floor);
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-4f);
+}
+
+TEST_F(EventsTest, HandlersMayDestroyDisableAndRelockDuringEvents) {
+  StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  RigidBody* doomed = Ball("Doomed", {0, 1, 0});
+  RigidBody* other = Ball("Other", {3, 1, 0});
+  RigidBody* relocked = Ball("Relocked", {-3, 1, 0});
+  RigidBody* witness = Ball("Witness", {6, 2, 0});
+  auto* witnessLog = witness->GetObject().AddComponent<HitLog>();
+
+  int calls = 0;
+  auto* floorHandler = scene().FindObjectOfType<BoxCollider>()->GetObject().AddComponent<Handler>();
+  floorHandler->onContact = [&](const Collision& c) {
+    ++calls;
+    if (c.rigidbody == doomed) scene().Destroy(&doomed->GetObject());
+    if (c.rigidbody == other) other->GetComponent<SphereCollider>()->SetEnabled(false);
+    if (c.rigidbody == relocked) relocked->SetConstraints(kFreezeAll);
+  };
+  auto* doomedLog = doomed->GetObject().AddComponent<HitLog>();
+  Ref<HitLog> doomedRef(doomedLog);
+  auto* otherLog = other->GetObject().AddComponent<HitLog>();
+
+  RunSteps(100);
+  EXPECT_EQ(calls, 4);
+  EXPECT_FALSE(doomedRef) << "destroyed";
+  EXPECT_TRUE(otherLog->contacts.empty()) << "disabled before its side was told";
+  EXPECT_LT(other->Position().y, -3.0f) << "and fell through";
+  EXPECT_NEAR(relocked->Position().y, 0.5f, 0.05f);
+  EXPECT_EQ(witnessLog->contacts.size(), 1u) << "the world carries on";
+}
+
+TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
+  BoxCollider* shelf = StaticBox("Shelf", {10, 0, 0}, {2, 0.2f, 2});
+  RigidBody* ball = Ball("Ball", {0, 3, 0});
+  RunSteps(1);
+  shelf->GetTransform().SetPosition({0, 0, 0});  // slid under the ball
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, LayerMask::Everything(), &hit));
+  EXPECT_EQ(hit.collider, ball->GetComponent<SphereCollider>());
+  RunSteps(100);
+  EXPECT_NEAR(ball->Position().y, 0.6f, 0.03f) << "rests on the moved shelf";
+
+  // A static box reparented under a body moves with it.
+  auto* carrier = Object("Carrier", {5, 5, 0});
+  RigidBody* body = carrier->AddComponent<RigidBody>();
+  body->useGravity = false;
+  auto* cargo = StaticBox("Cargo", {5, 5, 2}, {1, 1, 1});
+  cargo->GetTransform().SetParent(&carrier->GetTransform());
+  body->SetVelocity({0, 0, 1});
+  RunSteps(50);
+  EXPECT_EQ(cargo->AttachedRigidBody(), body);
+  ASSERT_TRUE(Physics::Raycast({5, 10, 3}, {0, -1, 0}, 20, LayerMask::Everything(), &hit));
+  EXPECT_EQ(hit.collider, cargo);
+  EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+  EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
+}
+
+// Templates by the registered names; the settings' collision matrix keeps checkers off the ground.
+TEST_F(EventsTest, TemplatesAndTheLayerMatrixFromSettings) {
+  const char* text = R"({
+    "name": "Stage",
+    "children": [
+      { "name": "Ground", "layer": "Ground", "transform": { "position": [0, -0.5, 0] },
+        "components": [ { "type": "BoxCollider", "size": [10, 1, 10], "friction": 1 } ] },
+      { "name": "Checker", "layer": "Checker", "transform": { "position": [0, 1, 0] },
+        "components": [ { "type": "BoxCollider", "size": [10, 1, 10], "isTrigger": true } ] },
+      { "name": "Crate", "layer": "Checker", "transform": { "position": [3, 3, 0] },
+        "components": [ { "type": "BoxCollider", "center": [0, 0.5, 0] },
+                        { "type": "RigidBody", "mass": 2, "drag": 0.1 } ] },
+      { "name": "Racer", "layer": "Racer", "transform": { "position": [0, 3, 0] },
+        "components": [ { "type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "direction": 1 },
+                        { "type": "RigidBody", "constraints": 112, "continuous": true } ] }
+    ] })";
+  std::string error;
+  auto stage = Template::Parse(text, "Stage.json", error);
+  ASSERT_TRUE(stage) << error;
+  stage->Instantiate(scene());
+  auto* checker = scene().FindObjectsOfType<BoxCollider>()[1];
+  auto* log = checker->GetObject().AddComponent<HitLog>();
+
+  RunSteps(150);
+  auto find = [&](const char* name) {
+    for (RigidBody* b : scene().FindObjectsOfType<RigidBody>())
+      if (b->GetObject().name == name) return b;
+    return static_cast<RigidBody*>(nullptr);
+  };
+  EXPECT_NEAR(find("Racer")->Position().y, 0.6f, 0.03f) << "a racer stands on the ground";
+  EXPECT_LT(find("Crate")->Position().y, -5.0f) << "the ground ignores the checker layer";
+  ASSERT_EQ(log->triggers.size(), 1u) << "and checkers see only racers";
+  EXPECT_EQ(log->triggers[0]->GetObject().name, "Racer");
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::NameToLayer("Checker"), Layers::NameToLayer("Ground")));
+}
+
+}  // namespace
