@@ -28,3 +28,9 @@ class AudioBackend;
 /// Opens the audio device through SDL_mixer; nullptr and `error` set when it cannot.
 std::unique_ptr<AudioBackend> OpenMixer(std::string& error);
 }  // namespace engine
+
+namespace engine {
+/// For latency measurements: calls `onAudible` (on the audio thread) the first
+/// time the mixer's output holds a non-silent sample after this call.
+void ArmMixerProbe(void (*onAudible)());
+}  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -79,7 +80,25 @@ class MixerAudio final : public AudioBackend {
   }
   std::vector<uint32_t> generations_;
 };
+std::atomic<void (*)()> g_probe{nullptr};
+
+void PostMix(void*, Uint8* stream, int length) {
+  void (*probe)() = g_probe.load(std::memory_order_acquire);
+  if (!probe) return;
+  for (int i = 0; i < length; ++i)
+    if (stream[i]) {
+      g_probe.store(nullptr, std::memory_order_release);
+      probe();
+      return;
+    }
+}
 }  // namespace
+
+void ArmMixerProbe(void (*onAudible)()) {
+  static const bool installed = (Mix_SetPostMix(&PostMix, nullptr), true);
+  (void)installed;
+  g_probe.store(onAudible, std::memory_order_release);
+}
 
 std::unique_ptr<AudioBackend> OpenMixer(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
