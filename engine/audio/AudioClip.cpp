@@ -34,18 +34,18 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
       return nullptr;
     }
   } else {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) {
       error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
       return nullptr;
     }
     SDL_FreeWAV(buffer);
-    channels = spec.channels;
-    frequency = spec.freq;
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    channels = format.channels;
+    frequency = format.freq;
+    const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
     frames = frameBytes > 0 ? length / frameBytes : 0;
   }
   std::unique_ptr<AudioClip::Native> native;
