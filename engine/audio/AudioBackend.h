@@ -1,0 +1,71 @@
+#pragma once
+// The sound output, as an engine service. Two kinds:
+//  - the mixer: SDL_mixer on the audio device, one channel per playing voice,
+//    so one-shots layer over each other and over looping music;
+//  - the null output, for --headless runs and tests, or when no device can be
+//    opened (one warning): nothing is heard, but every request is recorded
+//    (Recorded()) and voices "play" for their clip's length of real time.
+// Sources (AudioSource) talk to it through voices; game code does not.
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/loop/Service.h"
+
+namespace engine {
+
+class AudioClip;
+class Engine;
+
+enum class AudioEventKind { Play, OneShot, Stop };
+
+/// One recorded request.
+struct AudioEvent {
+  std::string clip;    // clip name ("Hit"), "" for a stop
+  std::string source;  // name of the source's scene object
+  AudioEventKind kind = AudioEventKind::Play;
+  bool muted = false;  // the source was muted: the voice runs silent
+  bool loop = false;
+  float volume = 1;
+};
+
+/// A playing sound; 0 is none.
+using AudioVoice = uint32_t;
+
+class AudioBackend : public Service {
+ public:
+  /// The running engine's output (installed on first use if missing).
+  static AudioBackend& Current();
+  /// What the current output recorded, in request order (empty for the mixer).
+  static const std::vector<AudioEvent>& Recorded();
+  static void ClearRecorded();
+
+  /// True for the null output.
+  virtual bool IsNull() const = 0;
+  /// Starts `clip` at `volume` (0..1; 0 while muted). Returns 0 if it cannot play.
+  virtual AudioVoice Start(const AudioClip& clip, float volume, bool loop) = 0;
+  virtual void Stop(AudioVoice voice) = 0;
+  virtual bool IsPlaying(AudioVoice voice) const = 0;
+  virtual void SetVolume(AudioVoice voice, float volume) = 0;
+
+  /// Notes a request in the record (the null output keeps it; the mixer does not).
+  virtual void Record(AudioEvent event) {}
+
+ protected:
+  std::vector<AudioEvent> record_;
+};
+
+enum class AudioOutput {
+  Auto,   // the null output when headless, else the mixer (the null one if the device fails)
+  Mixer,  // the mixer even when headless (the null one if the device fails)
+  Null,
+};
+
+/// Adds the sound output to `engine` (once; a later call returns the existing one).
+AudioBackend& InstallAudio(Engine& engine, AudioOutput output = AudioOutput::Auto);
+/// Registers "AudioSource" with the component registry (idempotent).
+void RegisterAudioComponents();
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioNative.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string path, int channels, int frequency, size_t frames, std::unique_ptr<Native> native)
+    : path_(std::move(path)), channels_(channels), frequency_(frequency), frames_(frames), native_(std::move(native)) {
+  const auto slash = path_.rfind('/');
+  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+AudioClip::~AudioClip() = default;
+
+AudioClip::Native::~Native() {
+  if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+}
+
+std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
+                                      std::string& error) {
+  // Decode once here to validate the file and learn its format, whatever the output.
+  int channels = 0, frequency = 0;
+  size_t frames = 0;
+  if (ogg) {
+    if (!ProbeVorbis(bytes, channels, frequency, frames)) {
+      error = "not a readable OGG Vorbis file";
+      return nullptr;
+    }
+  } else {
+    SDL_AudioSpec format;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) {
+      error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
+      return nullptr;
+    }
+    SDL_FreeWAV(buffer);
+    channels = format.channels;
+    frequency = format.freq;
+    const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+    frames = frameBytes > 0 ? length / frameBytes : 0;
+  }
+  std::unique_ptr<AudioClip::Native> native;
+  if (forMixer) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+      error = std::string("the mixer cannot use it (") + Mix_GetError() + ")";
+      return nullptr;
+    }
+    native = std::make_unique<AudioClip::Native>();
+    native->chunk = chunk;
+  }
+  return std::make_shared<AudioClip>(path, channels, frequency, frames, std::move(native));
+}
+
+namespace {
+struct ClipFile {
+  std::optional<std::string> bytes;
+  bool ogg = false;
+};
+
+ClipFile ReadClipFile(const std::string& path) {
+  ClipFile f;
+  f.bytes = Resources::ReadFile(path, ".wav");
+  if (!f.bytes) {
+    f.bytes = Resources::ReadFile(path, ".ogg");
+    f.ogg = f.bytes.has_value();
+  }
+  return f;
+}
+
+std::shared_ptr<const AudioClip> LoadNow(const std::string& path, bool forMixer) {
+  const ClipFile f = ReadClipFile(path);
+  if (!f.bytes) {
+    Log::Warning("Cannot load audio clip \"" + path + "\": no " + path + ".wav or .ogg in the resource store");
+    return nullptr;
+  }
+  std::string error;
+  auto clip = DecodeClip(*f.bytes, path, f.ogg, forMixer, error);
+  if (!clip) Log::Warning("Cannot load audio clip \"" + path + "\": " + path + (f.ogg ? ".ogg" : ".wav") + " is " + error);
+  return clip;
+}
+}  // namespace
+
+AudioClipHandle Audio::LoadClip(std::string_view path) {
+  return LoadNow(std::string(path), !AudioBackend::Current().IsNull());
+}
+
+std::shared_ptr<LoadRequest<AudioClip>> Audio::LoadClipAsync(std::string_view path) {
+  const bool forMixer = !AudioBackend::Current().IsNull();  // decided here, on the main thread
+  return Resources::RunAsync<AudioClip>([p = std::string(path), forMixer] { return LoadNow(p, forMixer); });
+}
+
+std::string FieldCodec<AudioClipHandle>::Check(const Json& j) {
+  return j.is_null() || j.is_string() ? "" : "expected a clip path (\"Audio/SFX/Hit\") or null";
+}
+
+void FieldCodec<AudioClipHandle>::Read(const Json& j, AudioClipHandle& v, FieldContext&) {
+  v = j.is_string() && !j.get<std::string>().empty() ? Audio::LoadClip(j.get<std::string>()) : nullptr;
+}
+
+Json FieldCodec<AudioClipHandle>::Write(const AudioClipHandle& v) { return v ? Json(v->Path()) : Json(nullptr); }
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A loaded sound: a WAV (or OGG) file from the resource store, decoded once and
+// shared by every source that plays it. Loaded through Audio::LoadClip; in
+// templates a clip field is the clip's store path ("clip": "Audio/SFX/Hit").
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// SceneObject first: FieldCodec's reference codec needs the complete type.
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/FieldCodec.h"
+
+namespace engine {
+
+class AudioClip {
+ public:
+  /// The audio device's own copy of the samples (absent without a device).
+  struct Native;
+
+  AudioClip(std::string path, int channels, int frequency, size_t frames, std::unique_ptr<Native> native);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  /// The last part of the store path: "Hit" for "Audio/SFX/Hit".
+  const std::string& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+  int Channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  size_t SampleFrames() const { return frames_; }
+  /// Seconds.
+  float Length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
+  Native* GetNative() const { return native_.get(); }
+
+ private:
+  std::string path_, name_;
+  int channels_ = 0, frequency_ = 0;
+  size_t frames_ = 0;
+  std::unique_ptr<Native> native_;
+};
+
+using AudioClipHandle = std::shared_ptr<const AudioClip>;
+
+/// A clip field: the store path, loaded when the template is instantiated
+/// (a missing clip leaves the field empty, with the loader's warning).
+template <>
+struct FieldCodec<AudioClipHandle> {
+  static std::string Check(const Json& j);
+  static void Read(const Json& j, AudioClipHandle& v, FieldContext& ctx);
+  static Json Write(const AudioClipHandle& v);
+};
+
+}  // namespace engine

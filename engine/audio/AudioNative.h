@@ -1,0 +1,36 @@
+#pragma once
+// Engine-internal: the mixer's side of a clip, shared by the audio sources.
+// No library types here; the chunk pointer is opaque outside the mixer file.
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+struct AudioClip::Native {
+  void* chunk = nullptr;  // Mix_Chunk*, freed with the clip
+  ~Native();
+};
+
+/// Decodes a clip file's bytes; with `forMixer` also converts it for the open
+/// mixer. nullptr and `error` set when the bytes are not a usable sound.
+std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
+                                      std::string& error);
+
+}  // namespace engine
+
+namespace engine {
+/// Decodes an OGG Vorbis file fully to check it; false when it is not one.
+bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames);
+}  // namespace engine
+
+namespace engine {
+class AudioBackend;
+/// Opens the audio device through SDL_mixer; nullptr and `error` set when it cannot.
+std::unique_ptr<AudioBackend> OpenMixer(std::string& error);
+}  // namespace engine
+
+namespace engine {
+/// For latency measurements: calls `onAudible` (on the audio thread) the first
+/// time the mixer's output holds a non-silent sample after this call.
+void ArmMixerProbe(void (*onAudible)());
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Plays clips from a scene object. Template:
+//   { "type": "AudioSource", "clip": "Audio/SFX/WaterStream", "loop": true,
+//     "mute": false, "volume": 1, "playOnAwake": false }
+//
+// Play() restarts the source's own clip from the beginning; PlayOneShot()
+// layers a clip over whatever the source already plays, so simultaneous
+// one-shots all sound. `mute` and `volume` apply to everything the source
+// plays, also to voices already sounding (changes reach them within a frame,
+// at once through SetMute/SetVolume). A muted source keeps playing silently.
+// Hiding or destroying the object stops its sounds.
+
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+ public:
+  AudioClipHandle clip;
+  bool loop = false;
+  bool mute = false;
+  float volume = 1;  // 0..1
+  bool playOnAwake = true;
+
+  /// Plays `clip` from its start (stopping the previous play, not the one-shots).
+  void Play();
+  /// Plays `oneShot` once over everything else, at `volumeScale` times the volume.
+  void PlayOneShot(const AudioClipHandle& oneShot, float volumeScale = 1);
+  /// Stops the play and the one-shots.
+  void Stop();
+  /// True while the play (or a one-shot) sounds.
+  bool IsPlaying() const;
+  void SetMute(bool muted);
+  void SetVolume(float v);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void Apply();
+  float Level(float scale = 1) const;
+
+  AudioVoice main_ = 0;
+  std::vector<std::pair<AudioVoice, float>> shots_;  // voice, volume scale
+  bool appliedMute_ = false;
+  float appliedVolume_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MediaFixture.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Log.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kClips[] = {"Accept", "Buy",   "Coin",           "Decline",      "Win",         "Lose",       "Ready",
+                        "Go",     "Finish_Landing", "Finish_Cheer", "WaterSplash", "Hit", "WaterStream"};
+
+class AudioTest : public testsupport::MediaFixture {
+ protected:
+  AudioSource& Source(const char* name = "Audio") {
+    auto* s = scene().CreateObject(name)->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    return *s;
+  }
+};
+
+TEST_F(AudioTest, EveryGameClipLoadsAsA44kHzClip) {
+  ASSERT_TRUE(AudioBackend::Current().IsNull()) << "headless runs use the null output";
+  for (const char* name : kClips) {
+    auto clip = Audio::LoadClip(std::string("Audio/SFX/") + name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->Name(), name);
+    EXPECT_EQ(clip->Frequency(), 44100);
+    EXPECT_GT(clip->Length(), 0.1f);
+    EXPECT_EQ(clip->Channels(), std::string(name) == "WaterStream" ? 2 : 1) << name;
+  }
+  auto async = Audio::LoadClipAsync("Audio/SFX/Hit");
+  auto hit = async->Wait();
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(async->IsDone());
+  EXPECT_NEAR(hit->Length(), 0.36f, 1e-3);
+}
+
+TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
+  const std::string dir = testsupport::FreshDir("store");
+  std::filesystem::create_directories(dir + "/Audio");
+  std::ofstream(dir + "/Audio/Broken.wav") << "RIFF this is not a sound";
+  Resources::SetRoot(dir);
+  for (const char* path : {"Audio/Missing", "Audio/Broken"}) {
+    LogCapture log;
+    EXPECT_FALSE(Audio::LoadClip(path)) << path;
+    EXPECT_FALSE(Audio::LoadClipAsync(path)->Wait()) << path;
+    ASSERT_EQ(log.Count(LogLevel::Warning), 2u) << path;  // one per load
+    EXPECT_NE(log.At(LogLevel::Warning)[0].find(path), std::string::npos);
+  }
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
+}
+
+TEST_F(AudioTest, OneShotsLayerAndTheRecordKeepsOrderAndMute) {
+  AudioSource& sfx = Source("SFX");
+  auto splash = Audio::LoadClip("Audio/SFX/WaterSplash");
+  auto cheer = Audio::LoadClip("Audio/SFX/Finish_Cheer");
+  auto hit = Audio::LoadClip("Audio/SFX/Hit");
+  AudioBackend::ClearRecorded();
+  sfx.PlayOneShot(splash);
+  sfx.PlayOneShot(cheer);
+  sfx.PlayOneShot(hit);
+  sfx.PlayOneShot(hit);
+  RunFrames(1);
+  EXPECT_TRUE(sfx.IsPlaying());
+  sfx.SetMute(true);
+  sfx.PlayOneShot(hit);
+  const auto& r = AudioBackend::Recorded();
+  ASSERT_EQ(r.size(), 5u);
+  const char* expected[] = {"WaterSplash", "Finish_Cheer", "Hit", "Hit", "Hit"};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(r[i].clip, expected[i]);
+    EXPECT_EQ(r[i].source, "SFX");
+    EXPECT_EQ(r[i].kind, AudioEventKind::OneShot);
+    EXPECT_EQ(r[i].muted, i == 4);
+  }
+  RunSeconds(2.5);  // the longest of them, the cheer, has ended
+  EXPECT_FALSE(sfx.IsPlaying());
+}
+
+TEST_F(AudioTest, MusicLoopsAndPlayRestartsIt) {
+  auto* music = Spawn(R"({ "name": "Music", "components": [ { "type": "AudioSource",
+      "clip": "Audio/SFX/WaterStream", "loop": true, "playOnAwake": true } ] })");
+  ASSERT_TRUE(music);
+  auto* source = music->GetComponent<AudioSource>();
+  ASSERT_TRUE(source->clip);
+  RunSeconds(9);  // longer than the clip
+  EXPECT_TRUE(source->IsPlaying());
+  source->Play();
+  const auto& r = AudioBackend::Recorded();
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& e : r) {
+    EXPECT_EQ(e.clip, "WaterStream");
+    EXPECT_EQ(e.kind, AudioEventKind::Play);
+    EXPECT_TRUE(e.loop);
+  }
+  music->SetActive(false);
+  EXPECT_FALSE(source->IsPlaying()) << "hiding the object stops its sound";
+  EXPECT_EQ(r.back().kind, AudioEventKind::Stop);
+}
+
+// The real mixer on SDL's dummy driver: voices start, layer and end.
+TEST_F(AudioTest, MixerOutputPlaysLayeredVoices) {
+  Boot();
+  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
+  Install();
+  if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
+  AudioSource& sfx = Source();
+  auto accept = Audio::LoadClip("Audio/SFX/Accept");
+  ASSERT_TRUE(accept && accept->GetNative());
+  sfx.PlayOneShot(accept);
+  sfx.PlayOneShot(accept);
+  EXPECT_TRUE(sfx.IsPlaying());
+  sfx.Stop();
+  EXPECT_FALSE(sfx.IsPlaying());
+}
+
+}  // namespace

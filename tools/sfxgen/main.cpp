@@ -1,0 +1,71 @@
+// sfxgen: synthesises the game's sound effects and its music loop as 16-bit
+// 44.1 kHz WAV files. Usage: sfxgen OUTPUT_FOLDER (the game's is resources/Audio/SFX).
+// The output is byte-for-byte reproducible; the tests re-run it and compare.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Clips.h"
+#include "Synth.h"
+
+namespace {
+
+void Put16(std::string& out, uint16_t v) {
+  out += static_cast<char>(v & 0xff);
+  out += static_cast<char>(v >> 8);
+}
+void Put32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+std::string Wav(const sfx::Clip& clip) {
+  const uint16_t channels = static_cast<uint16_t>(clip.channels.size());
+  const uint32_t frames = static_cast<uint32_t>(clip.channels[0].size());
+  const uint32_t dataBytes = frames * channels * 2;
+  std::string out = "RIFF";
+  Put32(out, 36 + dataBytes);
+  out += "WAVEfmt ";
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, channels);
+  Put32(out, sfx::kRate);
+  Put32(out, sfx::kRate * channels * 2);
+  Put16(out, static_cast<uint16_t>(channels * 2));
+  Put16(out, 16);
+  out += "data";
+  Put32(out, dataBytes);
+  for (uint32_t i = 0; i < frames; ++i)
+    for (const auto& ch : clip.channels) {
+      const long v = std::lround(std::fmax(-1.0, std::fmin(1.0, ch[i])) * 32767.0);
+      Put16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sfxgen OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const auto& clip : sfx::RenderAll()) {
+    const auto file = folder / (clip.name + ".wav");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const std::string bytes = Wav(clip);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "sfxgen: cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s: %.2f s, %zu channel(s)\n", file.c_str(),
+                static_cast<double>(clip.channels[0].size()) / sfx::kRate, clip.channels.size());
+  }
+  return 0;
+}
