@@ -16,6 +16,9 @@ void Canvas::SetSafeAreaInsets(float left, float top, float right, float bottom)
   g_insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
 }
 
+// A scene torn down with its engine skips OnDisable; the list must not keep the canvas.
+Canvas::~Canvas() { std::erase(g_shown, this); }
+
 void Canvas::OnEnable() { g_shown.push_back(this); }
 void Canvas::OnDisable() { std::erase(g_shown, this); }
 

@@ -39,6 +39,7 @@ class Canvas final : public Component {
   /// Works out scale, size and safe rectangle for the window (the UI system calls it).
   void Refresh(int width, int height);
 
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -161,8 +161,8 @@ Selectable* UiSystem::ControlFor(Graphic* hit) const {
 
 void UiSystem::OnInput() {
   InputState& input = Input::State();
-  const bool pointerEvent = input.PointerPressed() || input.PointerHeld() || input.PointerReleased();
-  if (pointerEvent || focused_) UpdateLayout();
+  // Every frame, drawn or not: controls notice direct field writes here.
+  UpdateLayout();
   const Vec2 at = input.PointerPosition();
 
   if (input.PointerPressed()) {
