@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
@@ -43,8 +44,10 @@ void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Dr
 void UiSystem::UpdateLayout() {
   entries_.clear();
   canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (no allocation per frame).
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
   const int w = Screen::Width(), h = Screen::Height();
   for (Canvas* canvas : canvases_) {
     if (!canvas->IsActiveAndEnabled()) continue;
@@ -61,19 +64,31 @@ void UiSystem::UpdateLayout() {
 void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot) {
   if (!object.ActiveInHierarchy()) return;
   Context here = parent;
+  RectTransform* rt = nullptr;
+  Graphic* graphic = nullptr;
+  // One pass over the components; exact type checks first, they are much cheaper than casts.
   for (const auto& c : object.Components()) {
     Component* comp = c.get();
-    if (!comp->Enabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+    const std::type_info& type = typeid(*comp);
+    if (type == typeid(Transform)) continue;
+    if (type == typeid(RectTransform)) {
+      rt = static_cast<RectTransform*>(comp);
+    } else if (type == typeid(Canvas)) {
+      if (!isRoot) return;  // a nested canvas lays itself out as a root
+    } else if (!comp->Enabled()) {
+      continue;
+    } else if (type == typeid(CanvasGroup)) {
+      auto* group = static_cast<CanvasGroup*>(comp);
       here.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
       here.blocks = here.blocks && group->blocksRaycasts;
       here.interactable = here.interactable && group->interactable;
+    } else if (auto* g = graphic ? nullptr : dynamic_cast<Graphic*>(comp)) {
+      graphic = g;
     } else if (auto* control = dynamic_cast<Selectable*>(comp)) {
       control->SetGroupInteractable(here.interactable);
       control->OnLayout();
     }
   }
-  RectTransform* rt = object.GetComponent<RectTransform>();
   if (isRoot) {
     if (rt) rt->SetLayout(parent.rect, parent.matrix, canvas.ScaleFactor());
   } else if (rt) {
@@ -83,13 +98,8 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
   } else {
     here.safeRect = here.rect;
   }
-  if (Graphic* g = object.GetComponent<Graphic>(); g && g->Enabled() && rt)
-    entries_.push_back({g, here.alpha, here.blocks, &canvas});
-  for (Transform* child : object.GetTransform().Children()) {
-    SceneObject& o = child->GetObject();
-    if (o.GetComponent<Canvas>()) continue;  // a nested canvas lays itself out as a root
-    Visit(o, here, canvas, false);
-  }
+  if (graphic && rt) entries_.push_back({graphic, here.alpha, here.blocks, &canvas});
+  for (Transform* child : object.GetTransform().Children()) Visit(child->GetObject(), here, canvas, false);
 }
 
 const UiDrawList& UiSystem::BuildDrawList(float density) {
