@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UiSample.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
@@ -11,7 +12,9 @@
 
 namespace {
 
-const std::vector<engine::FlagSpec> kGameFlags = {};
+const std::vector<engine::FlagSpec> kGameFlags = {
+    {"--ui-sample", "", "show the UI sample screen instead of the game"},
+};
 
 // Quits on the back key when nothing else handles it (until the screens do).
 class BackKeyQuit final : public engine::Service {
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
 
   engine::EngineConfig config = cl.config;
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
+  if (cl.Has("--ui-sample")) return RunUiSample(config);
   engine::Engine eng(config);
   engine::PlatformEvents events;
   eng.AddInputSource(&events);

@@ -1,0 +1,40 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*> g_shown;
+Vec4 g_insets{0};  // left, top, right, bottom
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Shown() { return g_shown; }
+
+void Canvas::SetSafeAreaInsets(float left, float top, float right, float bottom) {
+  g_insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
+}
+
+// A scene torn down with its engine skips OnDisable; the list must not keep the canvas.
+Canvas::~Canvas() { std::erase(g_shown, this); }
+
+void Canvas::OnEnable() { g_shown.push_back(this); }
+void Canvas::OnDisable() { std::erase(g_shown, this); }
+
+float Canvas::ScaleFor(int width, int height) const {
+  const float w = std::max(width, 1) / std::max(referenceResolution.x, 1.0f);
+  const float h = std::max(height, 1) / std::max(referenceResolution.y, 1.0f);
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp(std::log(w) * (1 - m) + std::log(h) * m);
+}
+
+void Canvas::Refresh(int width, int height) {
+  scale_ = ScaleFor(width, height);
+  size_ = Vec2(std::max(width, 1), std::max(height, 1)) / scale_;
+  safeRect_.min = Vec2(g_insets.x, g_insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
+  safeRect_.max = size_ - Vec2(g_insets.z, g_insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
+  safeRect_.max = glm::max(safeRect_.max, safeRect_.min);
+}
+
+}  // namespace engine

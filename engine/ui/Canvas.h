@@ -1,0 +1,52 @@
+#pragma once
+// The root of a UI: its descendants are laid out in canvas units and drawn over
+// the 3D scene. The canvas is `referenceResolution` units scaled to the window,
+// matching width and height by `matchWidthOrHeight` (0 width, 1 height, 0.5
+// both, blended in log space), so a portrait screen designed at 1080x1920 fits
+// any phone. Children keep inside the safe area (notches, rounded corners)
+// unless their RectTransform ignores it. Canvases draw in `sortOrder`, then in
+// the order they were shown; inside one, draw order is hierarchy order.
+
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+ public:
+  Vec2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0.5f;
+  int sortOrder = 0;
+  /// Extra margin inside the safe area, canvas units (left, bottom, right, top).
+  Vec4 safeMargin{0};
+
+  /// Window pixels per canvas unit for a window of `width` x `height`.
+  float ScaleFor(int width, int height) const;
+  /// From the latest layout.
+  float ScaleFactor() const { return scale_; }
+  Vec2 Size() const { return size_; }
+  /// The canvas rectangle its children lay out in (inside the safe area), canvas units.
+  UiRect SafeRect() const { return safeRect_; }
+
+  /// The platform's unsafe window edges in window pixels (notch, home bar).
+  static void SetSafeAreaInsets(float left, float top, float right, float bottom);
+  /// Shown canvases, in the order they were shown.
+  static const std::vector<Canvas*>& Shown();
+
+  /// Works out scale, size and safe rectangle for the window (the UI system calls it).
+  void Refresh(int width, int height);
+
+  ~Canvas() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  float scale_ = 1;
+  Vec2 size_{1080, 1920};
+  UiRect safeRect_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Draws the UI system's draw list with OpenGL 3.3 core (shaders that also build
+// as GLSL ES 3.00). Draw() assumes a current context and a bound target and
+// draws on top of what is there, with blending on and depth off; it leaves the
+// depth test, culling and blending as it found them. GL objects are made on
+// the first Draw and freed by ReleaseGl() (call it while the context lives).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+class UiSystem;
+
+class UiRenderer {
+ public:
+  explicit UiRenderer(UiSystem& system);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Builds the frame's draw list and draws it over the bound framebuffer.
+  void Draw(int framebufferWidth, int framebufferHeight);
+  /// Submits the draw list last built, without rebuilding it (benchmarks).
+  void Submit(int framebufferWidth, int framebufferHeight);
+  /// Frees the GL objects; the next Draw makes them again.
+  void ReleaseGl();
+  /// Draw calls issued by the last Draw.
+  int DrawCalls() const { return drawCalls_; }
+  /// False when the shaders failed to build (the UI then draws nothing).
+  bool IsValid() const { return !failed_; }
+
+ private:
+  bool EnsureGl();
+  void UploadTextures();
+
+  UiSystem& system_;
+  uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
+  int uScreen_ = -1, uAlphaOnly_ = -1, uTexture_ = -1;
+  size_t vboBytes_ = 0, eboBytes_ = 0;
+  int drawCalls_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/loop/Application.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace engine {
+
+struct UiSystem::Context {
+  glm::mat3 matrix{1};
+  UiRect rect;      // the parent rectangle children lay out in
+  UiRect safeRect;  // the same, inside the safe area (differs only at the canvas root)
+  float alpha = 1;
+  bool blocks = true;
+  bool interactable = true;
+};
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::Current() {
+  Engine* e = Engine::Current();
+  return e ? e->GetService<UiSystem>() : nullptr;
+}
+
+UiRenderer& UiSystem::Renderer() {
+  if (!renderer_) renderer_ = std::make_unique<UiRenderer>(*this);
+  return *renderer_;
+}
+
+void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Draw(framebufferWidth, framebufferHeight); }
+
+void UiSystem::UpdateLayout() {
+  entries_.clear();
+  canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (no allocation per frame).
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+  const int w = Screen::Width(), h = Screen::Height();
+  for (Canvas* canvas : canvases_) {
+    if (!canvas->IsActiveAndEnabled()) continue;
+    canvas->Refresh(w, h);
+    Context root;
+    const float s = canvas->ScaleFactor();
+    root.matrix = glm::mat3(s, 0, 0, 0, s, 0, 0, 0, 1);
+    root.rect = {Vec2(0), canvas->Size()};
+    root.safeRect = canvas->SafeRect();
+    Visit(canvas->GetObject(), root, *canvas, true);
+  }
+}
+
+void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot) {
+  if (!object.ActiveInHierarchy()) return;
+  Context here = parent;
+  RectTransform* rt = nullptr;
+  Graphic* graphic = nullptr;
+  // One pass over the components; exact type checks first, they are much cheaper than casts.
+  for (const auto& c : object.Components()) {
+    Component* comp = c.get();
+    const std::type_info& type = typeid(*comp);
+    if (type == typeid(Transform)) continue;
+    if (type == typeid(RectTransform)) {
+      rt = static_cast<RectTransform*>(comp);
+    } else if (type == typeid(Canvas)) {
+      if (!isRoot) return;  // a nested canvas lays itself out as a root
+    } else if (!comp->Enabled()) {
+      continue;
+    } else if (type == typeid(CanvasGroup)) {
+      auto* group = static_cast<CanvasGroup*>(comp);
+      here.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+      here.blocks = here.blocks && group->blocksRaycasts;
+      here.interactable = here.interactable && group->interactable;
+    } else if (auto* g = graphic ? nullptr : dynamic_cast<Graphic*>(comp)) {
+      graphic = g;
+    } else if (auto* control = dynamic_cast<Selectable*>(comp)) {
+      control->SetGroupInteractable(here.interactable);
+      control->OnLayout();
+    }
+  }
+  if (isRoot) {
+    if (rt) rt->SetLayout(parent.rect, parent.matrix, canvas.ScaleFactor());
+  } else if (rt) {
+    rt->Layout(rt->ignoreSafeArea ? parent.rect : parent.safeRect, parent.matrix, canvas.ScaleFactor());
+    here.matrix = rt->Matrix();
+    here.rect = here.safeRect = rt->Rect();
+  } else {
+    here.safeRect = here.rect;
+  }
+  if (graphic && rt) entries_.push_back({graphic, here.alpha, here.blocks, &canvas});
+  for (Transform* child : object.GetTransform().Children()) Visit(child->GetObject(), here, canvas, false);
+}
+
+const UiDrawList& UiSystem::BuildDrawList(float density) {
+  UpdateLayout();
+  drawList_.Clear();
+  drawList_.screenWidth = Screen::Width();
+  drawList_.screenHeight = Screen::Height();
+  rebuilt_ = drawn_ = 0;
+  for (const Entry& e : entries_) {
+    Graphic* g = e.graphic;
+    RectTransform* rt = g->GetRectTransform();
+    const float ppu = e.canvas->ScaleFactor() * density;
+    if (g->NeedsRebuild(ppu)) {
+      g->Rebuild(scratch_);
+      ++rebuilt_;
+    }
+    const Color tint = g->Tint();
+    const float alpha = e.alpha * tint.a;
+    if (alpha <= 0.0f || g->MeshIndices().empty()) continue;
+    glm::mat3 m = rt->Matrix();
+    if (g->PixelSnap()) {
+      // Whole framebuffer pixels for the origin keep baked glyphs one texel to one pixel.
+      const Vec2 t = glm::round(Vec2(m[2]) * density) / density;
+      m[2] = Vec3(t, 1);
+    }
+    const auto base = static_cast<uint32_t>(drawList_.vertices.size());
+    for (const UiVertex& v : g->MeshVertices()) {
+      UiVertex out = v;
+      out.position = Vec2(m * Vec3(v.position, 1));
+      out.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * alpha);
+      drawList_.vertices.push_back(out);
+    }
+    const auto first = static_cast<uint32_t>(drawList_.indices.size());
+    for (uint32_t i : g->MeshIndices()) drawList_.indices.push_back(base + i);
+    const int texture = g->MainTexture();
+    if (drawList_.batches.empty() || drawList_.batches.back().texture != texture)
+      drawList_.batches.push_back({texture, first, 0});
+    drawList_.batches.back().indexCount += static_cast<uint32_t>(g->MeshIndices().size());
+    ++drawn_;
+  }
+  return drawList_;
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    Graphic* g = it->graphic;
+    if (!it->blocks || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+    const RectTransform* rt = g->GetRectTransform();
+    const Vec3 p(screen.x, static_cast<float>(rt->ScreenHeight()) - screen.y, 1);
+    const glm::mat3& m = rt->Matrix();
+    if (std::abs(glm::determinant(m)) < 1e-12f) continue;  // scaled to nothing
+    if (rt->Rect().Contains(Vec2(glm::inverse(m) * p))) return g;
+  }
+  return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi() const { return Raycast(Input::State().PointerPosition()) != nullptr; }
+
+Selectable* UiSystem::ControlFor(Graphic* hit) const {
+  for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
+    SceneObject& o = t->GetObject();
+    for (const auto& c : o.Components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->Enabled())
+        return s->IsInteractable() ? s : nullptr;
+    if (o.GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void UiSystem::OnInput() {
+  InputState& input = Input::State();
+  // Every frame, drawn or not: controls notice direct field writes here.
+  UpdateLayout();
+  const Vec2 at = input.PointerPosition();
+
+  if (input.PointerPressed()) {
+    Selectable* control = ControlFor(Raycast(at));
+    if (InputField* f = focused_.Get(); f && f != control) {
+      f->OnDeselect();
+      focused_.Reset();
+    }
+    pressed_.Reset(control);
+    if (control) control->OnPointerDown(at);
+  }
+  if (Selectable* control = pressed_.Get(); control && !control->IsActiveAndEnabled()) {
+    pressed_.Reset();  // hidden mid-press: it hears nothing more
+    control->OnPointerUp(at);
+  }
+  if (Selectable* control = pressed_.Get()) {
+    if (input.PointerHeld()) control->OnPointerDrag(at, ControlFor(Raycast(at)) == control);
+    if (input.PointerReleased()) {
+      pressed_.Reset();
+      control->OnPointerUp(at);
+      if (ControlFor(Raycast(at)) == control && control->IsInteractable()) {
+        control->OnClick();
+        if (auto* field = dynamic_cast<InputField*>(control); field && field->IsFocused()) focused_.Reset(field);
+      }
+    }
+  }
+  if (InputField* f = focused_.Get()) {
+    if (!f->IsFocused() || !f->IsActiveAndEnabled()) {
+      focused_.Reset();
+    } else {
+      f->HandleTyping(input.Text(), input.KeyPressed(Key::Backspace), input.KeyPressed(Key::Return));
+      if (!f->IsFocused()) focused_.Reset();
+    }
+  }
+}
+
+UiSystem& InstallUi(Engine& engine) {
+  RegisterUiComponents();
+  if (UiSystem* existing = engine.GetService<UiSystem>()) return *existing;
+  return *engine.AddService(std::make_unique<UiSystem>());
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// The UI service: lays out every shown canvas, routes the primary pointer to
+// the controls, and gathers the frame's draw list for the UI renderer.
+//
+// Pointer routing (in the frame's input phase, so clicks run there): a press
+// goes to the topmost shown raycast target under the pointer (the last one in
+// draw order); the first control on that object or above it gets the press,
+// its drags, its release, and a click when the release is over the same
+// control. A raycast target with no control above it (an InputBlocker, a
+// panel) swallows the touch. Hidden objects, disabled graphics and subtrees
+// whose CanvasGroup does not block raycasts receive nothing.
+
+#include <memory>
+#include <vector>
+
+#include "engine/loop/Service.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class Canvas;
+class Engine;
+class Graphic;
+class InputField;
+class Selectable;
+class SceneObject;
+class UiRenderer;
+struct UiRect;
+
+class UiSystem final : public Service {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  /// The installed UI system of the current engine, or nullptr.
+  static UiSystem* Current();
+
+  void OnInput() override;
+
+  /// Lays out every shown canvas for the current screen size.
+  void UpdateLayout();
+  /// Lays out, rebuilds changed meshes and gathers the frame's draw list.
+  /// `density`: framebuffer pixels per window pixel (text bakes at that size).
+  const UiDrawList& BuildDrawList(float density = 1.0f);
+  const UiDrawList& DrawList() const { return drawList_; }
+  /// Draws the UI into the bound framebuffer (needs a current GL context).
+  void Draw(int framebufferWidth, int framebufferHeight);
+  UiRenderer& Renderer();
+
+  /// The topmost raycast target under a window-pixel position (origin top-left), or nullptr.
+  Graphic* Raycast(Vec2 screen) const;
+  /// True when the pointer is over a raycast target (touches the game should ignore).
+  bool IsPointerOverUi() const;
+  /// The control holding the current press, or nullptr.
+  Selectable* PressedControl() const { return pressed_.Get(); }
+  /// Graphics whose mesh the last BuildDrawList rebuilt.
+  int RebuiltLastFrame() const { return rebuilt_; }
+  /// Graphics drawn by the last BuildDrawList.
+  int DrawnLastFrame() const { return drawn_; }
+
+ private:
+  struct Entry {
+    Graphic* graphic;
+    float alpha;
+    bool blocks;
+    Canvas* canvas;
+  };
+  struct Context;
+  void Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot);
+  Selectable* ControlFor(Graphic* hit) const;
+
+  std::vector<Entry> entries_;
+  std::vector<Canvas*> canvases_;
+  Ref<Selectable> pressed_;
+  Ref<InputField> focused_;
+  UiMeshBuilder scratch_;
+  UiDrawList drawList_;
+  std::unique_ptr<UiRenderer> renderer_;
+  int rebuilt_ = 0, drawn_ = 0;
+};
+
+/// Registers the UI components and adds the UI system to `engine`; safe to call twice.
+UiSystem& InstallUi(Engine& engine);
+/// Registers the UI component types for templates (idempotent).
+void RegisterUiComponents();
+
+}  // namespace engine
