@@ -4,12 +4,12 @@
 #include "core/Chronos.h"
 #include "core/GameManager.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Renderer.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/UiSystem.h"
 #include "race/CameraMovement.h"
 #include "race/EnemyMovement.h"
 #include "race/FinishEnvi.h"
@@ -21,6 +21,7 @@
 #include "race/Slide.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
+#include "ui/UIManager.h"
 
 void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
@@ -44,6 +45,14 @@ void RegisterGameComponents() {
   r.Register<Chronos>("Chronos");
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
+  r.Register<UIManager>("UIManager").Field("canvas", &UIManager::canvas).Field("CheatMoney", &UIManager::CheatMoney).Field("canBuy", &UIManager::canBuy);
+  r.Register<UIGameplay>("UIGameplay")
+      .Field("progress", &UIGameplay::progress)
+      .Field("altitude", &UIGameplay::altitude)
+      .Field("position", &UIGameplay::position)
+      .Field("level", &UIGameplay::level)
+      .Field("killCount", &UIGameplay::killCount)
+      .Field("altitudeMeter", &UIGameplay::altitudeMeter);
   r.Register<ParticleManager>("ParticleManager");
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");

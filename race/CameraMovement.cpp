@@ -41,9 +41,9 @@ void CameraMovement::Win() {
       if (self) self->offset[i] = v;
     };
   };
-  engine::Tweens::To(axis(0), set(0), 2.8f, 0.5f).SetTarget(this);
-  engine::Tweens::To(axis(1), set(1), 2.45f, 0.5f).SetTarget(this);
-  engine::Tweens::To(axis(2), set(2), 2.7f, 0.5f).SetTarget(this);
+  engine::Tweens::To(*this, axis(0), set(0), 2.8f, 0.5f);
+  engine::Tweens::To(*this, axis(1), set(1), 2.45f, 0.5f);
+  engine::Tweens::To(*this, axis(2), set(2), 2.7f, 0.5f);
 }
 
 void CameraMovement::ResetCamera() {

@@ -39,7 +39,7 @@ void AudioManager::PlaySFX(SFX sfx) {
 }
 
 void AudioManager::MuteSound(bool sound) {
-  if (audioSourceSFX) audioSourceSFX->mute = sound;
+  if (audioSourceSFX) audioSourceSFX->SetMute(sound);
   if (auto* gm = GameManager::Instance()) gm->SetSound(!sound);
 }
 

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "ScriptedFinger.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "race/LevelController.h"
+
+using namespace engine;
+
+namespace {
+
+// A flat ground strip, the player on it and one bot ahead, all built in code.
+class PlayerMovementTest : public testsupport::GameFixture {
+ protected:
+  testsupport::ScriptedFinger finger;
+  GameManager* gm = nullptr;
+  PlayerMovement* player = nullptr;
+  EnemyMovement* bot = nullptr;
+  LevelController* level = nullptr;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    engine->AddInputSource(&finger);
+    gm = scene().CreateObject("GameManager")->AddComponent<GameManager>();
+    auto* root = scene().CreateObject("Level");
+    level = root->AddComponent<LevelController>();
+
+    auto* ground = scene().CreateObject("Ground", &root->GetTransform());
+    ground->tag = "Ground";
+    ground->layer = Layers::NameToLayer("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 100});
+    ground->AddComponent<BoxCollider>()->size = {20, 1, 240};
+
+    player = MakeRacer<PlayerMovement>(root, "Player", {0, 0.45f, 0});
+    player->speed = 9;
+    player->minSpeed = 8;
+    player->maxSpeed = 12;
+    player->diveSpeed = 0.25f;
+    player->layer = Layers::GetMask({"Ground"});
+
+    bot = MakeRacer<EnemyMovement>(root, "Enemy", {0, 0.45f, 30});
+    bot->layer = Layers::GetMask({"Ground"});
+    for (int i = 0; i < 6; ++i)  // the ranking counts seven bots; these stay far behind
+      MakeRacer<EnemyMovement>(root, "Enemy", {3.0f * i - 8, 0.45f, -50.0f - i})->layer = bot->layer;
+
+    gm->levelController = level;
+    level->Init();
+    AudioManager* audio = AudioManager::Instance();
+    audio->StartRoutine(audio->Preload());
+    RunFrames(40);  // the clips load one per physics step or two
+    gm->SetIsGameplay(true);
+  }
+
+  template <class T>
+  T* MakeRacer(SceneObject* level, const char* tag, Vec3 at) {
+    auto* root = scene().CreateObject(tag, &level->GetTransform());
+    root->GetTransform().SetLocalPosition(at);
+    auto* body = scene().CreateObject("Body", &root->GetTransform());
+    body->tag = tag;
+    body->layer = Layers::NameToLayer("Racer");
+    body->AddComponent<SphereCollider>()->radius = 0.4f;
+    auto* rb = body->AddComponent<RigidBody>();
+    rb->SetConstraints(kFreezeRotation);
+    rb->continuous = true;
+    return body->AddComponent<T>();
+  }
+};
+
+TEST_F(PlayerMovementTest, HoldingSpeedsUpAndReleasingSlowsDownWithinBounds) {
+  finger.Press(100);
+  RunSeconds(1.0);
+  EXPECT_NEAR(player->speed, 11, 0.05) << "2 per second while held on the ground";
+  RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(player->speed, 12) << "capped at maxSpeed";
+  EXPECT_NEAR(player->rb->Velocity().z, 12, 0.05) << "the forward drive follows the speed";
+  finger.Release();
+  RunSeconds(0.5);
+  EXPECT_NEAR(player->speed, 10, 0.1) << "4 per second once released";
+  RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(player->speed, 8);
+
+  player->speed = 20;  // an out-of-range speed is corrected at once, even in the air
+  player->GetTransform().SetPosition({0, 30, player->GetTransform().Position().z});
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->speed, 8) << "not holding: the lower rule's bound applies";
+}
+
+TEST_F(PlayerMovementTest, DiveOnlyInTheAirAndNeverAfterTheFinishLine) {
+  player->GetTransform().SetPosition({0, 20, 5});
+  RunFrames(2);
+  finger.Press(100);
+  RunFrames(1);
+  const float vyBefore = player->rb->Velocity().y;
+  RunFrames(1);
+  const float perFrame = vyBefore - player->rb->Velocity().y;
+  EXPECT_GT(perFrame, 0.25f) << "diveSpeed per frame on top of gravity";
+  EXPECT_LT(perFrame, 0.25f + 9.81f * 0.05f);
+  EXPECT_TRUE(player->isFly) << "above 6 m";
+
+  player->isFinish = true;
+  const float vy0 = player->rb->Velocity().y;
+  RunFrames(1);
+  EXPECT_LT(vy0 - player->rb->Velocity().y, 0.25f) << "no dive after the finish line";
+}
+
+TEST_F(PlayerMovementTest, SteeringAndLaneClamp) {
+  finger.Press(100);
+  RunFrames(1);
+  finger.MoveTo(140);  // finger moves right: the racer is pushed to +x
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->deltaPos, -40);
+  RunFrames(20);
+  const float x = player->GetTransform().Position().x;
+  EXPECT_GT(x, 0.1f);
+  EXPECT_LE(x, 1.3f);
+  EXPECT_EQ(player->deltaPos, -40) << "kept until release";
+  player->GetTransform().SetPosition({2.0f, 0.45f, player->GetTransform().Position().z});
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->GetTransform().Position().x, 1.3f);
+  finger.Release();
+  RunFrames(1);
+  EXPECT_EQ(player->deltaPos, 0);
+}
+
+TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {
+  player->GetTransform().SetPosition({0, 6.0f, 0});
+  player->rb->useGravity = false;
+  RunFrames(1);
+  EXPECT_FALSE(player->isFly) << "exactly 6.0 is not flying";
+
+  auto volume = [&](const char* tag) {
+    auto* v = scene().CreateObject(tag);
+    v->tag = tag;
+    v->layer = Layers::NameToLayer("Checker");
+    auto* box = v->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 4, 1};
+    return v;
+  };
+  struct Case {
+    const char* tag;
+    bool flying;
+    float before, after;
+  };
+  const Case cases[] = {{"IncreaseSpeed", true, 11.5f, 12}, {"IncreaseSpeed", true, 9, 10}, {"IncreaseSpeed", false, 9, 9},
+                        {"InclineSpeed", true, 11, 8},      {"InclineSpeed", false, 11, 11}};
+  float z = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto* v = volume(c.tag);
+    v->GetTransform().SetPosition({0, 20, z + 2});
+    player->GetTransform().SetPosition({0, 20, z});
+    player->rb->SetVelocity({0, 0, 0});
+    player->isFly = c.flying;
+    player->speed = c.before;
+    RunFrames(2);
+    player->GetTransform().SetPosition({0, 20, z + 2});  // into the volume
+    RunFrames(3);
+    EXPECT_FLOAT_EQ(player->speed, c.after);
+    EXPECT_FALSE(player->isFly && c.flying);
+    z += 20;
+  }
+}
+
+TEST_F(PlayerMovementTest, TouchingABotKillsItOnce) {
+  AudioBackend::ClearRecorded();
+  finger.Press(100);
+  RunSeconds(5);  // catches the bot 30 m ahead (the bot is not driven: no speed)
+  ASSERT_TRUE(bot->isDie);
+  EXPECT_EQ(gm->TempKill(), 1);
+  EXPECT_FALSE(bot->GetComponent<SphereCollider>()->Enabled());
+  EXPECT_EQ(bot->speed, 0);
+  int hits = 0;
+  for (const auto& e : AudioBackend::Recorded()) hits += e.clip == "Hit";
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(gm->Position(), 1) << "a dead bot counts as behind";
+  RunSeconds(3);  // the "Hit" effect has come and gone
+  EXPECT_EQ(gm->TempKill(), 1);
+}
+
+}  // namespace
