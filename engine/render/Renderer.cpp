@@ -111,6 +111,13 @@ void PointInstances(size_t first) {
                           reinterpret_cast<void*>(base + sizeof(Mat4) + c * sizeof(Vec3)));
 }
 
+// GL's first row is the bottom one; images are read top row first.
+void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (height - 1 - y) * row);
+}
+
 struct QuadVertex {
   Vec3 position;
   Vec2 uv;
@@ -612,6 +619,16 @@ void Renderer::OnRender() {
   gl.target.Resolve();
   gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
   stats_.submitSeconds = Now() - start;
+  if (captureWindow_) {
+    captureWindow_ = false;
+    windowW_ = window_->DrawableWidth();
+    windowH_ = window_->DrawableHeight();
+    windowPixels_.resize(static_cast<size_t>(windowW_) * windowH_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
+    FlipRows(windowPixels_, windowW_, windowH_);
+  }
   window_->SwapBuffers();
   ++framesRendered_;
   lastFrame_ = static_cast<long long>(Time::FrameCount());
@@ -627,15 +644,7 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {  // GL's first row is the bottom one
-    uint8_t* a = rgba.data() + y * row;
-    uint8_t* b = rgba.data() + (height - 1 - y) * row;
-    std::copy(a, a + row, tmp.data());
-    std::copy(b, b + row, a);
-    std::copy(tmp.data(), tmp.data() + row, b);
-  }
+  FlipRows(rgba, width, height);
   return true;
 }
 

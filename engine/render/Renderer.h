@@ -61,6 +61,13 @@ class Renderer final : public Service {
   const RenderStats& Stats() const { return stats_; }
   /// The last frame at render size, RGBA, top row first.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  /// Keeps a copy of the next frame as presented on the window (window size, top row
+  /// first), for checking how the render target is scaled; read it with WindowPixels.
+  void CaptureWindowNextFrame() { captureWindow_ = true; }
+  const std::vector<uint8_t>& WindowPixels(int& width, int& height) const {
+    width = windowW_, height = windowH_;
+    return windowPixels_;
+  }
   Window& GetWindow() { return *window_; }
   /// Events whose pointer positions should be scaled to drawable pixels.
   void SetPointerSource(PlatformEvents* events) { events_ = events; }
@@ -90,6 +97,9 @@ class Renderer final : public Service {
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
   bool f12_ = false;
+  bool captureWindow_ = false;
+  std::vector<uint8_t> windowPixels_;
+  int windowW_ = 0, windowH_ = 0;
   bool endShotWritten_ = false;
   long long framesRendered_ = 0;
   long long lastFrame_ = -1;
