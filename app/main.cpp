@@ -8,7 +8,11 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -49,5 +53,11 @@ int main(int argc, char** argv) {
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
   eng.AddService(std::make_unique<BackKeyQuit>());
+  engine::RegisterRenderComponents();
+  engine::InstallRenderer(eng, &events);
+  // Until the game's screens load scenes, show the renderer's test scene.
+  if (eng.GetScene().ObjectCount() == 0) {
+    if (auto scene = engine::Resources::LoadTemplate("Scenes/RenderTest")) scene->Instantiate(eng.GetScene());
+  }
   return eng.Run();
 }

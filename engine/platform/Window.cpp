@@ -1,0 +1,106 @@
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+struct Window::Handles {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool ownsVideo = false;
+};
+
+namespace {
+SDL_GLContext TryContext(SDL_Window* w, int profile, int major, int minor) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+  return SDL_GL_CreateContext(w);
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
+  const char* hint = s.headless ? " (headless runs use SDL's offscreen video driver: SDL_VIDEODRIVER=offscreen "
+                                  "needs Mesa's EGL, packages libegl-mesa0 and libgl1-mesa-dri)"
+                                : "";
+  if (s.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  auto win = std::unique_ptr<Window>(new Window());
+  win->h_ = std::make_unique<Handles>();
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Error(std::string("No video: ") + SDL_GetError() + hint);
+      return nullptr;
+    }
+    win->h_->ownsVideo = true;
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.headless) flags |= SDL_WINDOW_HIDDEN;
+  win->h_->window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                     s.height, flags);
+  if (!win->h_->window) {
+    Log::Error(std::string("The window could not be created: ") + SDL_GetError() + hint);
+    return nullptr;
+  }
+  SDL_GLContext ctx = TryContext(win->h_->window, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+  if (!ctx) {
+    ctx = TryContext(win->h_->window, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
+    win->es_ = ctx != nullptr;
+  }
+  if (!ctx) {
+    Log::Error(std::string("No OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError() + hint);
+    return nullptr;  // the destructor closes the window
+  }
+  win->h_->context = ctx;
+  SDL_GL_MakeCurrent(win->h_->window, ctx);
+  if (!s.headless && s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (s.headless || !s.vsync) SDL_GL_SetSwapInterval(0);
+  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return win;
+}
+
+Window::~Window() {
+  if (!h_) return;
+  if (h_->context) SDL_GL_DeleteContext(h_->context);
+  if (h_->window) SDL_DestroyWindow(h_->window);
+  if (h_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::DrawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(h_->window, &w, &h);
+  return w;
+}
+
+int Window::DrawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(h_->window, &w, &h);
+  return h;
+}
+
+float Window::PixelScaleX() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(h_->window, &w, &h);
+  return w > 0 ? static_cast<float>(DrawableWidth()) / w : 1.0f;
+}
+
+float Window::PixelScaleY() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(h_->window, &w, &h);
+  return h > 0 ? static_cast<float>(DrawableHeight()) / h : 1.0f;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(h_->window, title.c_str()); }
+
+}  // namespace engine

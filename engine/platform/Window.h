@@ -1,0 +1,47 @@
+#pragma once
+// The game window and its OpenGL context (3.3 core, or ES 3.0 where that is all
+// there is). With `headless` the window lives on SDL's offscreen video driver: a
+// real GL context over EGL with nothing on the display.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowSettings {
+  int width = 540;
+  int height = 960;
+  bool headless = false;
+  bool resizable = true;
+  bool vsync = true;
+  std::string title = "Flume Rush";
+};
+
+class Window {
+ public:
+  /// Opens the window and makes its context current; on failure returns nullptr
+  /// after one error line (with a hint about the offscreen driver when headless).
+  static std::unique_ptr<Window> Open(const WindowSettings& settings);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Drawable size in pixels (what the back buffer holds).
+  int DrawableWidth() const;
+  int DrawableHeight() const;
+  /// Drawable pixels per window coordinate (for pointer positions on high-density screens).
+  float PixelScaleX() const;
+  float PixelScaleY() const;
+  /// True for a GLES context: shaders get the "300 es" version line.
+  bool IsEs() const { return es_; }
+  void SwapBuffers();
+  void SetTitle(const std::string& title);
+
+ private:
+  Window() = default;
+  struct Handles;
+  std::unique_ptr<Handles> h_;
+  bool es_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,670 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/loop/Application.h"
+#include "engine/loop/Engine.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshLibrary.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+Renderer* g_current = nullptr;
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgCount };
+
+Program ProgramFor(ShaderKind kind) {
+  switch (kind) {
+    case ShaderKind::Unlit:
+    case ShaderKind::Ui: return kProgUnlit;
+    case ShaderKind::Water: return kProgWater;
+    case ShaderKind::Particle: return kProgQuad;
+    default: return kProgLit;
+  }
+}
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+// The six clip planes of a view-projection matrix (GL clip space), pointing inwards.
+void FrustumPlanes(const Mat4& m, Plane out[6]) {
+  const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  const Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (int i = 0; i < 6; ++i) out[i] = {Vec3(p[i]), p[i].w};
+}
+
+bool BoxVisible(const Plane planes[6], const Vec3& lo, const Vec3& hi) {
+  for (int i = 0; i < 6; ++i) {
+    const Vec3& n = planes[i].n;
+    const Vec3 far(n.x >= 0 ? hi.x : lo.x, n.y >= 0 ? hi.y : lo.y, n.z >= 0 ? hi.z : lo.z);
+    if (glm::dot(n, far) + planes[i].d < 0) return false;
+  }
+  return true;
+}
+
+// Nearest hit of a ray with a mesh's triangles (local space); false when none.
+bool RayMesh(const MeshData& mesh, const Vec3& o, const Vec3& d, float& bestT, Vec3& normal) {
+  bool hit = false;
+  const auto& p = mesh.positions;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vec3& a = p[mesh.indices[i]];
+    const Vec3 e1 = p[mesh.indices[i + 1]] - a, e2 = p[mesh.indices[i + 2]] - a;
+    const Vec3 h = glm::cross(d, e2);
+    const float det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-9f) continue;
+    const float inv = 1.0f / det;
+    const Vec3 s = o - a;
+    const float u = glm::dot(s, h) * inv;
+    if (u < 0 || u > 1) continue;
+    const Vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(d, q) * inv;
+    if (v < 0 || u + v > 1) continue;
+    const float t = glm::dot(e2, q) * inv;
+    if (t > 0 && t < bestT) {
+      bestT = t;
+      normal = glm::cross(e1, e2);
+      hit = true;
+    }
+  }
+  return hit;
+}
+
+struct Instance {
+  Mat4 model;
+  glm::mat3 normal;
+};
+
+// Points the bound mesh's per-instance slots at instances [first, ...) of the bound buffer.
+void PointInstances(size_t first) {
+  const size_t base = first * sizeof(Instance);
+  for (unsigned c = 0; c < 4; ++c)
+    glVertexAttribPointer(kSlotModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + c * sizeof(Vec4)));
+  for (unsigned c = 0; c < 3; ++c)
+    glVertexAttribPointer(kSlotNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + sizeof(Mat4) + c * sizeof(Vec3)));
+}
+
+// GL's first row is the bottom one; images are read top row first.
+void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (height - 1 - y) * row);
+}
+
+struct QuadVertex {
+  Vec3 position;
+  Vec2 uv;
+  Vec4 color;
+};
+}  // namespace
+
+struct Renderer::Gl {
+  std::unique_ptr<ShaderProgram> programs[kProgCount];
+  GpuMeshCache meshes;
+  TextureCache textures;
+  RenderTarget target;
+  MeshHandle fallbackMesh;
+  GLuint emptyVao = 0;  // the sky draws from gl_VertexID alone
+  GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
+  size_t quadCapacity = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+
+  struct DrawItem {
+    const Material* material;
+    const GpuMesh* mesh;
+    Program program;
+    Mat4 model;
+    float depth;
+  };
+  struct Receiver {
+    const MeshData* mesh;
+    const Mat4* model;
+    Vec3 lo, hi;
+  };
+  struct QuadBatch {
+    const Material* material;  // nullptr: blob shadows
+    int first, count;
+  };
+  struct Submitted {
+    MaterialHandle material;
+    size_t first, count;
+  };
+  std::vector<DrawItem> items;
+  std::vector<const MeshRenderer*> casters;
+  std::vector<Receiver> receivers;
+  std::vector<Instance> instances;
+  std::vector<QuadVertex> quadVertices;
+  std::vector<QuadBatch> quadBatches;
+  std::vector<Billboard> billboards;
+  std::vector<Submitted> submitted;
+  uint64_t frame = 0;
+
+  ~Gl() {
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &quadVao);
+    glDeleteBuffers(1, &quadVbo);
+    glDeleteBuffers(1, &quadIbo);
+    glDeleteBuffers(1, &instanceVbo);
+  }
+
+  void UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    instanceCapacity = std::max(instances.size(), instanceCapacity);
+    // Fresh storage each frame, so the driver need not wait for last frame's draws to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                    instances.data());
+  }
+
+  void EnsureQuadCapacity(size_t quads) {
+    if (quads <= quadCapacity) return;
+    quadCapacity = std::max<size_t>(quads, quadCapacity * 2);
+    std::vector<uint32_t> indices(quadCapacity * 6);
+    for (uint32_t q = 0; q < quadCapacity; ++q) {
+      const uint32_t b = q * 4;
+      const uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(six, six + 6, indices.begin() + q * 6);
+    }
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity * 4 * sizeof(QuadVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBindVertexArray(0);
+  }
+};
+
+Renderer::Renderer() : gl_(nullptr) {}
+
+Renderer* Renderer::Current() { return g_current; }
+
+std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
+  WindowSettings ws;
+  ws.width = config.windowWidth;
+  ws.height = config.windowHeight;
+  ws.headless = config.headless;
+  auto window = Window::Open(ws);
+  if (!window) return nullptr;
+  auto r = std::unique_ptr<Renderer>(new Renderer());
+  r->window_ = std::move(window);
+  r->config_ = config;
+  r->gl_ = std::make_unique<Gl>();
+  Gl& gl = *r->gl_;
+  const bool es = r->window_->IsEs();
+  const shaders::Source* sources[kProgCount] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
+                                                &shaders::kSky};
+  for (int i = 0; i < kProgCount; ++i) {
+    gl.programs[i] = ShaderProgram::Compile(sources[i]->name, sources[i]->vertex, sources[i]->fragment, es);
+    if (!gl.programs[i]) return nullptr;  // the driver's log is already written
+  }
+  glGenVertexArrays(1, &gl.emptyVao);
+  glGenVertexArrays(1, &gl.quadVao);
+  glGenBuffers(1, &gl.quadVbo);
+  glGenBuffers(1, &gl.quadIbo);
+  glGenBuffers(1, &gl.instanceVbo);
+  glBindVertexArray(gl.quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.quadVbo);
+  glEnableVertexAttribArray(kSlotPosition);
+  glVertexAttribPointer(kSlotPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+  glEnableVertexAttribArray(kSlotUv);
+  glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(kSlotColor);
+  glVertexAttribPointer(kSlotColor, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(20));
+  glBindVertexArray(0);
+  gl.EnsureQuadCapacity(256);
+  std::string error;
+  gl.fallbackMesh = MeshLibrary::Build(Json{{"shape", "box"}}, error);
+  gl.items.reserve(1024);
+  gl.instances.reserve(1024);
+  gl.receivers.reserve(1024);
+  gl.casters.reserve(64);
+  gl.quadVertices.reserve(4 * 256);
+  gl.quadBatches.reserve(64);
+  gl.billboards.reserve(256);
+  gl.submitted.reserve(32);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  // A software rasteriser pays for every sample on the CPU: it gets no MSAA unless asked.
+  const std::string gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
+                        gpu.find("SwiftShader") != std::string::npos;
+  r->samples_ = software ? 0 : std::min(4, static_cast<int>(maxSamples));
+  if (r->samples_ < 2) r->samples_ = 0;
+  r->SyncWindowSize();
+  g_current = r.get();
+  return r;
+}
+
+Renderer::~Renderer() {
+  if (gl_ && !endShotWritten_ && framesRendered_ > 0) HandleScreenshots(true);
+  gl_.reset();  // GL objects go while the context lives
+  window_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Renderer::SetRenderScale(float scale) { scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.1f, 2.0f); }
+
+void Renderer::SetResolution(int width, int height) {
+  const bool valid = width > 0 && height > 0 && width <= 8192 && height <= 8192;
+  fixedW_ = valid ? width : 0;
+  fixedH_ = valid ? height : 0;
+}
+
+int Renderer::TargetWidth() const {
+  if (fixedW_ > 0) return fixedW_;
+  return std::max(1, static_cast<int>(std::lround(Screen::Width() * scale_)));
+}
+
+int Renderer::TargetHeight() const {
+  if (fixedH_ > 0) return fixedH_;
+  return std::max(1, static_cast<int>(std::lround(Screen::Height() * scale_)));
+}
+
+void Renderer::SetMsaaSamples(int samples) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+  if (samples_ < 2) samples_ = 0;
+}
+
+int Renderer::AddOverlay(std::function<void(int, int)> overlay) {
+  overlays_.push_back({nextOverlay_, std::move(overlay)});
+  return nextOverlay_++;
+}
+
+void Renderer::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const OverlayEntry& e) { return e.id == id; });
+}
+
+void Renderer::DrawBillboards(const MaterialHandle& material, const Billboard* items, size_t count) {
+  if (!items || count == 0) return;
+  gl_->submitted.push_back({material ? material : Materials::Fallback(), gl_->billboards.size(), count});
+  gl_->billboards.insert(gl_->billboards.end(), items, items + count);
+}
+
+void Renderer::SyncWindowSize() {
+  const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
+  if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
+  if (events_) events_->SetPointerScale(window_->PixelScaleX(), window_->PixelScaleY());
+}
+
+void Renderer::OnInput() {
+  SyncWindowSize();
+  if (Input::State().KeyPressed(Key::F12)) f12_ = true;
+}
+
+void Renderer::OnRender() {
+  const double start = Now();
+  Gl& gl = *gl_;
+  ++gl.frame;
+  stats_ = {};
+  gl.target.Ensure(TargetWidth(), TargetHeight(), samples_);
+  gl.target.BindForDrawing();
+
+  Camera* cam = Camera::Main();
+  const Color clear = cam ? cam->clearColor : Color(0.08f, 0.1f, 0.14f, 1);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
+    const Mat4 viewProj = cam->ViewProjection();
+    const Vec3 eye = cam->GetTransform().Position();
+    const Vec3 camForward = cam->GetTransform().Forward();
+    const RenderSettings& env = RenderSettings::Current();
+    const Light* light = Light::Main();
+    const Vec3 lightDir = light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f));
+    const Color lc = light ? light->color : Color(1, 0.97f, 0.9f, 1);
+    const float li = light ? light->intensity : 1.0f;
+    const float now = static_cast<float>(Time::RealtimeSinceStartup());
+
+    auto useProgram = [&](Program p) -> const ShaderUniforms& {
+      ShaderProgram& prog = *gl.programs[p];
+      prog.Use();
+      const ShaderUniforms& u = prog.U();
+      if (prog.framesSet != gl.frame) {
+        prog.framesSet = gl.frame;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        if (u.invViewProj >= 0) {
+          const Mat4 inv = glm::inverse(viewProj);
+          glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, &inv[0][0]);
+        }
+        glUniform3f(u.cameraPos, eye.x, eye.y, eye.z);
+        glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(u.ambientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+        glUniform3f(u.ambientGround, env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
+        glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+        glUniform1f(u.time, now);
+      }
+      return u;
+    };
+
+    // Gather what is visible.
+    Plane planes[6];
+    FrustumPlanes(viewProj, planes);
+    gl.items.clear();
+    gl.casters.clear();
+    gl.receivers.clear();
+    const MaterialHandle& fallback = Materials::Fallback();
+    for (MeshRenderer* r : MeshRenderer::All()) {
+      if (!r->IsActiveAndEnabled()) continue;
+      const MeshFilter* filter = r->GetComponent<MeshFilter>();
+      const MeshData* mesh = filter && filter->mesh ? filter->mesh.get() : nullptr;
+      const bool broken = !mesh || r->materials.empty();
+      if (broken && !r->warned_) {
+        r->warned_ = true;
+        Log::Warning("MeshRenderer on \"" + r->GetObject().name + "\" has " +
+                     (!mesh ? "no mesh" : "no material") + "; drawing a magenta box");
+      }
+      const MeshHandle& handle = mesh ? filter->mesh : gl.fallbackMesh;
+      const Transform& t = r->GetTransform();
+      const Mat4& model = t.LocalToWorld();
+      if (r->boundsVersion_ != t.Version() || r->boundsMesh_ != handle.get()) {
+        // World bounds of the local box: centre moved, extents through |M|.
+        const Vec3 c = (handle->boundsMin + handle->boundsMax) * 0.5f;
+        const Vec3 e = (handle->boundsMax - handle->boundsMin) * 0.5f;
+        const Vec3 wc = Vec3(model * Vec4(c, 1));
+        const Vec3 we = glm::abs(Vec3(model[0])) * e.x + glm::abs(Vec3(model[1])) * e.y + glm::abs(Vec3(model[2])) * e.z;
+        r->worldMin_ = wc - we;
+        r->worldMax_ = wc + we;
+        r->boundsVersion_ = t.Version();
+        r->boundsMesh_ = handle.get();
+      }
+      if (r->castShadow) gl.casters.push_back(r);
+      if (!BoxVisible(planes, r->worldMin_, r->worldMax_)) {
+        ++stats_.culledRenderers;
+        continue;
+      }
+      ++stats_.visibleRenderers;
+      const GpuMesh& gpu = gl.meshes.Get(handle);
+      const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - eye, camForward);
+      bool opaque = false;
+      const size_t count = broken ? 1 : r->materials.size();
+      for (size_t i = 0; i < count; ++i) {
+        const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
+        if (m->DrawsNothing()) continue;
+        opaque = opaque || !m->Blended();
+        gl.items.push_back({m, &gpu, ProgramFor(m->shader), model, depth});
+      }
+      if (opaque && !r->castShadow && mesh) gl.receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
+    }
+
+    // Opaque by queue, program, material, mesh (fewest state changes); blended back to front.
+    std::sort(gl.items.begin(), gl.items.end(), [](const Gl::DrawItem& a, const Gl::DrawItem& b) {
+      if (a.material->queue != b.material->queue) return a.material->queue < b.material->queue;
+      if (a.material->Blended()) return a.depth > b.depth;
+      if (a.program != b.program) return a.program < b.program;
+      if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
+      if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+      return a.depth < b.depth;
+    });
+
+    // Blob shadows: a soft dark spot on the nearest receiver straight below each caster.
+    gl.quadVertices.clear();
+    gl.quadBatches.clear();
+    const int shadowFirst = 0;
+    for (const MeshRenderer* c : gl.casters) {
+      const Vec3 centre = (c->worldMin_ + c->worldMax_) * 0.5f;
+      const Vec3 half = (c->worldMax_ - c->worldMin_) * 0.5f;
+      float best = 40.0f;
+      Vec3 hitN(0, 1, 0);
+      bool hit = false;
+      for (const Gl::Receiver& rc : gl.receivers) {
+        if (centre.x < rc.lo.x || centre.x > rc.hi.x || centre.z < rc.lo.z || centre.z > rc.hi.z || rc.lo.y > centre.y)
+          continue;
+        const Mat4 inv = glm::inverse(*rc.model);
+        const Vec3 o = Vec3(inv * Vec4(centre, 1));
+        const Vec3 d = Vec3(inv * Vec4(0, -1, 0, 0));
+        const float scale = glm::length(d);
+        float t = best * scale;
+        Vec3 n;
+        if (RayMesh(*rc.mesh, o, d / scale, t, n)) {
+          best = t / scale;
+          hitN = Normalized(glm::transpose(glm::mat3(inv)) * n);
+          hit = true;
+        }
+      }
+      if (!hit) continue;
+      if (hitN.y < 0) hitN = -hitN;
+      const float height = std::max(0.0f, best - half.y);
+      const float fade = std::clamp(1.0f - height / 8.0f, 0.0f, 1.0f);
+      if (fade <= 0) continue;
+      const float radius = std::max(half.x, half.z) * (1.15f + 0.1f * height);
+      const Vec3 p = centre + Vec3(0, -best, 0) + hitN * 0.03f;
+      const Vec3 ax = Normalized(glm::cross(hitN, Vec3(0, 0, 1))) * radius;
+      const Vec3 az = Normalized(glm::cross(ax, hitN)) * radius;
+      const Vec4 col(0.05f, 0.08f, 0.15f, 0.5f * fade);
+      gl.quadVertices.push_back({p - ax - az, {0, 0}, col});
+      gl.quadVertices.push_back({p + ax - az, {1, 0}, col});
+      gl.quadVertices.push_back({p + ax + az, {1, 1}, col});
+      gl.quadVertices.push_back({p - ax + az, {0, 1}, col});
+      ++stats_.shadows;
+    }
+    if (stats_.shadows > 0) gl.quadBatches.push_back({nullptr, shadowFirst, stats_.shadows});
+
+    // Billboards submitted this frame, in submission order.
+    const Quat camRot = cam->GetTransform().Rotation();
+    const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
+    for (const Gl::Submitted& s : gl.submitted) {
+      const int first = static_cast<int>(gl.quadVertices.size() / 4);
+      for (size_t i = s.first; i < s.first + s.count; ++i) {
+        const Billboard& b = gl.billboards[i];
+        const float a = b.rotation * kDegToRad;
+        const Vec3 rx = (right * std::cos(a) + up * std::sin(a)) * (b.size.x * 0.5f);
+        const Vec3 ry = (up * std::cos(a) - right * std::sin(a)) * (b.size.y * 0.5f);
+        const Vec4 col(b.color.r, b.color.g, b.color.b, b.color.a);
+        const Vec4& uv = b.uvRect;
+        gl.quadVertices.push_back({b.position - rx - ry, {uv.x, uv.y}, col});
+        gl.quadVertices.push_back({b.position + rx - ry, {uv.x + uv.z, uv.y}, col});
+        gl.quadVertices.push_back({b.position + rx + ry, {uv.x + uv.z, uv.y + uv.w}, col});
+        gl.quadVertices.push_back({b.position - rx + ry, {uv.x, uv.y + uv.w}, col});
+      }
+      gl.quadBatches.push_back({s.material.get(), first, static_cast<int>(s.count)});
+    }
+
+    // Draw.
+    gl.instances.clear();
+    for (const Gl::DrawItem& it : gl.items)
+      gl.instances.push_back({it.model, glm::transpose(glm::inverse(glm::mat3(it.model)))});
+    if (!gl.instances.empty()) gl.UploadInstances();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed world: clockwise seen from the front
+    glActiveTexture(GL_TEXTURE0);
+    const Material* lastMaterial = nullptr;
+    int lastProgram = -1;
+    bool blending = false;
+    // Draws items [first, first + count): one material and mesh, instanced.
+    auto drawBatch = [&](size_t first, size_t count) {
+      const Gl::DrawItem& it = gl.items[first];
+      if (it.program != lastProgram) {
+        useProgram(it.program);
+        lastProgram = it.program;
+        lastMaterial = nullptr;
+      }
+      const ShaderUniforms& u = gl.programs[it.program]->U();
+      const Material& m = *it.material;
+      if (&m != lastMaterial) {
+        lastMaterial = &m;
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glBindTexture(GL_TEXTURE_2D, gl.textures.Get(m.texture));
+        const bool blend = m.Blended();
+        if (blend != blending) {
+          blending = blend;
+          blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(blend ? GL_FALSE : GL_TRUE);
+        }
+        m.shader == ShaderKind::Ui ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+      }
+      glBindVertexArray(it.mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
+      PointInstances(first);
+      glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(count));
+      ++stats_.drawCalls;
+    };
+
+    size_t i = 0;
+    while (i < gl.items.size() && !gl.items[i].material->Blended()) {
+      size_t j = i + 1;
+      while (j < gl.items.size() && gl.items[j].material == gl.items[i].material && gl.items[j].mesh == gl.items[i].mesh)
+        ++j;
+      drawBatch(i, j - i);
+      i = j;
+    }
+
+    // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
+    if (cam->HasSkyGradient()) {
+      const ShaderUniforms& u = useProgram(kProgSky);
+      const Color top = cam->skyTop.a > 0 ? cam->skyTop : cam->clearColor;
+      const Color bottom = cam->skyBottom.a > 0 ? cam->skyBottom : cam->clearColor;
+      glUniform4f(u.skyTop, top.r, top.g, top.b, 1);
+      glUniform4f(u.skyBottom, bottom.r, bottom.g, bottom.b, 1);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(gl.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
+      lastProgram = kProgSky;
+    }
+
+    // Quads (shadows first, then billboards) go between the opaque and the blended meshes.
+    if (!gl.quadVertices.empty()) {
+      gl.EnsureQuadCapacity(gl.quadVertices.size() / 4);
+      glBindVertexArray(gl.quadVao);
+      glBindBuffer(GL_ARRAY_BUFFER, gl.quadVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.quadCapacity * 4 * sizeof(QuadVertex)), nullptr,
+                   GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl.quadVertices.size() * sizeof(QuadVertex)),
+                      gl.quadVertices.data());
+      const ShaderUniforms& u = useProgram(kProgQuad);
+      lastProgram = kProgQuad;
+      lastMaterial = nullptr;
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      blending = true;
+      for (const Gl::QuadBatch& qb : gl.quadBatches) {
+        if (qb.material && qb.material->DrawsNothing()) continue;
+        const Color c = qb.material ? qb.material->color : Color(1, 1, 1, 1);
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
+        const bool custom = qb.material && !qb.material->texture.empty();
+        glBindTexture(GL_TEXTURE_2D, custom ? gl.textures.Get(qb.material->texture) : gl.textures.Spot());
+        if (!qb.material) {
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(-1, -1);
+        }
+        glDrawElements(GL_TRIANGLES, qb.count * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(qb.first) * 6 * sizeof(uint32_t)));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        ++stats_.drawCalls;
+      }
+      glEnable(GL_CULL_FACE);
+    }
+    for (; i < gl.items.size(); ++i) drawBatch(i, 1);  // blended: one at a time, back to front
+    glBindVertexArray(0);
+  }
+  gl.submitted.clear();
+  gl.billboards.clear();
+
+  // Overlays (the UI) on top, in the same target, with a plain GL state.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (size_t k = 0; k < overlays_.size(); ++k) {
+    gl.target.BindForDrawing();
+    overlays_[k].fn(gl.target.Width(), gl.target.Height());
+  }
+
+  gl.target.Resolve();
+  gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
+  stats_.submitSeconds = Now() - start;
+  if (captureWindow_) {
+    captureWindow_ = false;
+    windowW_ = window_->DrawableWidth();
+    windowH_ = window_->DrawableHeight();
+    windowPixels_.resize(static_cast<size_t>(windowW_) * windowH_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
+    FlipRows(windowPixels_, windowW_, windowH_);
+  }
+  window_->SwapBuffers();
+  ++framesRendered_;
+  lastFrame_ = static_cast<long long>(Time::FrameCount());
+  if (gl.frame % 600 == 0) gl.meshes.Sweep();
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!gl_ || gl_->target.Width() == 0) return false;
+  width = gl_->target.Width();
+  height = gl_->target.Height();
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  gl_->target.BindForReading();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  FlipRows(rgba, width, height);
+  return true;
+}
+
+void Renderer::OnEndFrame() {
+  const Engine* eng = Engine::Current();
+  const bool lastFrame = Application::QuitRequested() ||
+                         (eng && eng->Config().frames >= 0 &&
+                          static_cast<long long>(Time::FrameCount()) + 1 >= eng->Config().frames);
+  HandleScreenshots(lastFrame);
+}
+
+void Renderer::HandleScreenshots(bool endOfRun) {
+  const std::string& dir = config_.screenshotDir;
+  const bool f12 = f12_;
+  f12_ = false;
+  Screenshot::FlushRequests(dir);
+  if (dir.empty() || framesRendered_ == 0) return;
+  const std::string frameShot = dir + "/frame-" + std::to_string(lastFrame_) + ".png";
+  if (f12 || (endOfRun && !endShotWritten_)) Screenshot::Capture(frameShot);
+  if (endOfRun) endShotWritten_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Draws the scene each frame (the engine's render phase): every enabled
+// MeshRenderer of a shown object, seen by Camera::Main(), into an offscreen
+// target of the render resolution, which is then scaled onto the window.
+//
+// Per frame: sky gradient or clear colour; frustum culling; opaque draws sorted
+// by shader, material and mesh; blob shadows; blended draws back to front by
+// queue; billboards; then the overlays (the UI) into the same target; MSAA
+// where the driver offers it. Steady-state frames allocate nothing.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/EngineConfig.h"
+#include "engine/loop/Service.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Window;
+class PlatformEvents;
+
+struct RenderStats {
+  int drawCalls = 0;         // glDraw* calls in the last frame (sky, meshes, quads)
+  int visibleRenderers = 0;
+  int culledRenderers = 0;
+  int shadows = 0;
+  double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
+};
+
+class Renderer final : public Service {
+ public:
+  /// Opens the window and GL context and builds the shaders; nullptr (after one
+  /// error line) when there is no usable context.
+  static std::unique_ptr<Renderer> Create(const EngineConfig& config);
+  ~Renderer() override;
+  /// The renderer of the running engine, or nullptr (--no-render, or none installed).
+  static Renderer* Current();
+
+  /// Render resolution as a fraction of the window (0.1 .. 2; default 1).
+  void SetRenderScale(float scale);
+  float RenderScale() const { return scale_; }
+  /// An explicit render resolution; (0, 0) goes back to the window size x scale.
+  void SetResolution(int width, int height);
+  /// The offscreen target's size (the render resolution), current after a frame.
+  int TargetWidth() const;
+  int TargetHeight() const;
+  /// Samples per pixel (0 or 1: no MSAA); clamped to what the driver offers.
+  void SetMsaaSamples(int samples);
+  int MsaaSamples() const { return samples_; }
+
+  /// Called after the 3D pass with the GL context current and the scene's target
+  /// bound (depth still usable); the arguments are the target's size. Returns an id.
+  int AddOverlay(std::function<void(int fbWidth, int fbHeight)> overlay);
+  void RemoveOverlay(int id);
+  /// Camera-facing quads drawn this frame only (call each frame, before the render phase).
+  void DrawBillboards(const MaterialHandle& material, const Billboard* items, size_t count);
+
+  const RenderStats& Stats() const { return stats_; }
+  /// The last frame at render size, RGBA, top row first.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  /// Keeps a copy of the next frame as presented on the window (window size, top row
+  /// first), for checking how the render target is scaled; read it with WindowPixels.
+  void CaptureWindowNextFrame() { captureWindow_ = true; }
+  const std::vector<uint8_t>& WindowPixels(int& width, int& height) const {
+    width = windowW_, height = windowH_;
+    return windowPixels_;
+  }
+  Window& GetWindow() { return *window_; }
+  /// Events whose pointer positions should be scaled to drawable pixels.
+  void SetPointerSource(PlatformEvents* events) { events_ = events; }
+
+  void OnInput() override;
+  void OnRender() override;
+  void OnEndFrame() override;
+
+ private:
+  Renderer();
+  struct Gl;
+  void SyncWindowSize();
+  void HandleScreenshots(bool endOfRun);
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Gl> gl_;
+  EngineConfig config_;
+  PlatformEvents* events_ = nullptr;
+  float scale_ = 1;
+  int fixedW_ = 0, fixedH_ = 0;
+  int samples_ = 0;
+  RenderStats stats_;
+  struct OverlayEntry {
+    int id;
+    std::function<void(int, int)> fn;
+  };
+  std::vector<OverlayEntry> overlays_;
+  int nextOverlay_ = 1;
+  bool f12_ = false;
+  bool captureWindow_ = false;
+  std::vector<uint8_t> windowPixels_;
+  int windowW_ = 0, windowH_ = 0;
+  bool endShotWritten_ = false;
+  long long framesRendered_ = 0;
+  long long lastFrame_ = -1;
+};
+
+}  // namespace engine

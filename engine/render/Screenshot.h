@@ -1,0 +1,21 @@
+#pragma once
+// Screenshots of the rendered frame as PNG files (at render resolution).
+// With --screenshot-dir DIR the renderer writes DIR/frame-<N>.png when F12 is
+// pressed and when the run ends; named requests go to DIR/<name>.png.
+
+#include <string>
+
+namespace engine {
+
+class Screenshot {
+ public:
+  /// Writes the last rendered frame to `path` (folders are created). False, with a
+  /// warning, when nothing is rendered (--no-render) or the file cannot be written.
+  static bool Capture(const std::string& path);
+  /// Asks for DIR/<name>.png at the end of this frame; ignored without a screenshot folder.
+  static void RequestNamed(const std::string& name);
+  /// Writes the pending named shots into `dir` (the renderer calls it after each frame).
+  static void FlushRequests(const std::string& dir);
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// A compiled GL program with the uniforms the renderer sets. Sources are written
+// without a version line: it is chosen at run time ("330 core" on desktop GL,
+// "300 es" on GLES) so the same text runs on phones.
+
+#include <memory>
+#include <string>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+/// Uniform locations every program may have (-1 when the program lacks one).
+struct ShaderUniforms {
+  int viewProj = -1, invViewProj = -1, color = -1, texture = -1;
+  int cameraPos = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
+  int fogColor = -1, fogParams = -1, time = -1, skyTop = -1, skyBottom = -1, viewport = -1;
+};
+
+class ShaderProgram {
+ public:
+  /// Compiles and links; on failure returns nullptr and logs the driver's log once.
+  static std::unique_ptr<ShaderProgram> Compile(const std::string& name, const std::string& vertex,
+                                                const std::string& fragment, bool es);
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  void Use() const;
+  const ShaderUniforms& U() const { return u_; }
+  /// Frame number whose shared uniforms were last set on this program.
+  uint64_t framesSet = UINT64_MAX;
+
+ private:
+  ShaderProgram() = default;
+  unsigned int program_ = 0;
+  ShaderUniforms u_;
+};
+
+/// The vertex layout attribute slots the shaders and meshes agree on.
+enum VertexSlot : unsigned int {
+  kSlotPosition = 0,
+  kSlotNormal = 1,
+  kSlotUv = 2,
+  kSlotColor = 3,
+  kSlotModel = 4,         // per instance, 4 slots (mat4)
+  kSlotNormalMatrix = 8,  // per instance, 3 slots (mat3)
+};
+
+}  // namespace engine

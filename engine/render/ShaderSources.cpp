@@ -1,0 +1,163 @@
+#include "engine/render/ShaderSources.h"
+
+namespace engine::shaders {
+
+namespace {
+// Shared by the mesh programs.
+#define FLUME_MESH_VERTEX                                   \
+  "in vec3 aPosition;\n"                                    \
+  "in vec3 aNormal;\n"                                      \
+  "in vec2 aUv;\n"                                          \
+  "in mat4 aModel;\n"        /* per instance */          \
+  "in mat3 aNormalMatrix;\n" /* per instance */          \
+  "uniform mat4 uViewProj;\n"                               \
+  "out vec3 vWorld;\n"                                      \
+  "out vec3 vNormal;\n"                                     \
+  "out vec2 vUv;\n"                                         \
+  "void main() {\n"                                         \
+  "  vec4 world = aModel * vec4(aPosition, 1.0);\n"         \
+  "  vWorld = world.xyz;\n"                                 \
+  "  vNormal = aNormalMatrix * aNormal;\n"                  \
+  "  vUv = aUv;\n"                                          \
+  "  gl_Position = uViewProj * world;\n"                    \
+  "}\n"
+
+#define FLUME_FOG                                                              \
+  "uniform vec3 uFogColor;\n"                                                  \
+  "uniform vec3 uFogParams;\n" /* start, end, on (0 or 1) */                   \
+  "uniform vec3 uCameraPos;\n"                                                 \
+  "vec3 ApplyFog(vec3 c, vec3 world) {\n"                                      \
+  "  float d = distance(world, uCameraPos);\n"                                 \
+  "  float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);\n" \
+  "  return mix(c, uFogColor, f * uFogParams.z);\n"                            \
+  "}\n"
+}  // namespace
+
+const Source kLit = {"lit", FLUME_MESH_VERTEX,
+                     "in vec3 vWorld;\n"
+                     "in vec3 vNormal;\n"
+                     "in vec2 vUv;\n"
+                     "uniform vec4 uColor;\n"
+                     "uniform sampler2D uTexture;\n"
+                     "uniform vec3 uLightDir;\n"  // direction the light travels
+                     "uniform vec3 uLightColor;\n"
+                     "uniform vec3 uAmbientSky;\n"
+                     "uniform vec3 uAmbientGround;\n" FLUME_FOG
+                     "out vec4 fragColor;\n"
+                     "void main() {\n"
+                     "  vec4 albedo = uColor * texture(uTexture, vUv);\n"
+                     "  vec3 n = normalize(vNormal);\n"
+                     "  vec3 toLight = -uLightDir;\n"
+                     "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
+                     "  float diffuse = max(dot(n, toLight), 0.0);\n"
+                     "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
+                     "  float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0) * 0.35;\n"
+                     "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.2;\n"
+                     "  vec3 c = albedo.rgb * (ambient + uLightColor * diffuse) + (spec * diffuse) * uLightColor"
+                     " + rim * uAmbientSky;\n"
+                     "  fragColor = vec4(ApplyFog(c, vWorld), albedo.a);\n"
+                     "}\n"};
+
+const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
+                       "in vec3 vWorld;\n"
+                       "in vec3 vNormal;\n"
+                       "in vec2 vUv;\n"
+                       "uniform vec4 uColor;\n"
+                       "uniform sampler2D uTexture;\n" FLUME_FOG
+                       "out vec4 fragColor;\n"
+                       "void main() {\n"
+                       "  vec4 c = uColor * texture(uTexture, vUv);\n"
+                       "  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);\n"
+                       "}\n"};
+
+const Source kWater = {"water",
+                       "in vec3 aPosition;\n"
+                       "in vec3 aNormal;\n"
+                       "in vec2 aUv;\n"
+                       "in mat4 aModel;\n"
+                       "uniform mat4 uViewProj;\n"
+                       "uniform float uTime;\n"
+                       "out vec3 vWorld;\n"
+                       "out vec3 vNormal;\n"
+                       "out vec2 vUv;\n"
+                       "void main() {\n"
+                       "  vec4 world = aModel * vec4(aPosition, 1.0);\n"
+                       "  float a = world.x * 0.9 + uTime * 1.6, b = world.z * 0.7 - uTime * 1.1;\n"
+                       "  world.y += 0.05 * sin(a) + 0.04 * sin(b);\n"
+                       "  vWorld = world.xyz;\n"
+                       "  vNormal = normalize(vec3(-0.045 * cos(a), 1.0, -0.028 * cos(b)));\n"
+                       "  vUv = aUv;\n"
+                       "  gl_Position = uViewProj * world;\n"
+                       "}\n",
+                       "in vec3 vWorld;\n"
+                       "in vec3 vNormal;\n"
+                       "in vec2 vUv;\n"
+                       "uniform vec4 uColor;\n"
+                       "uniform sampler2D uTexture;\n"
+                       "uniform float uTime;\n"
+                       "uniform vec3 uLightDir;\n"
+                       "uniform vec3 uLightColor;\n"
+                       "uniform vec3 uAmbientSky;\n" FLUME_FOG
+                       "out vec4 fragColor;\n"
+                       "void main() {\n"
+                       "  vec3 n = normalize(vNormal);\n"
+                       "  vec2 p = vWorld.xz;\n"
+                       // two drifting interference patterns make the bright caustic lines
+                       "  float w1 = sin(p.x * 1.7 + sin(p.y * 1.3 + uTime) + uTime * 0.8);\n"
+                       "  float w2 = sin(p.y * 1.9 + sin(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n"
+                       "  float lines = smoothstep(0.75, 1.0, 1.0 - abs(w1 + w2) * 0.5);\n"
+                       "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
+                       "  float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);\n"
+                       "  float spec = pow(max(dot(n, normalize(-uLightDir + toEye)), 0.0), 80.0);\n"
+                       "  vec4 base = uColor * texture(uTexture, vUv);\n"
+                       "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n"
+                       "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n"
+                       "  fragColor = vec4(ApplyFog(c, vWorld), clamp(base.a + fresnel * 0.3, 0.0, 1.0));\n"
+                       "}\n"};
+
+const Source kQuad = {"quad",
+                      "in vec3 aPosition;\n"
+                      "in vec2 aUv;\n"
+                      "in vec4 aColor;\n"
+                      "uniform mat4 uViewProj;\n"
+                      "out vec2 vUv;\n"
+                      "out vec4 vColor;\n"
+                      "out vec3 vWorld;\n"
+                      "void main() {\n"
+                      "  vUv = aUv;\n"
+                      "  vColor = aColor;\n"
+                      "  vWorld = aPosition;\n"
+                      "  gl_Position = uViewProj * vec4(aPosition, 1.0);\n"
+                      "}\n",
+                      "in vec2 vUv;\n"
+                      "in vec4 vColor;\n"
+                      "in vec3 vWorld;\n"
+                      "uniform vec4 uColor;\n"
+                      "uniform sampler2D uTexture;\n" FLUME_FOG
+                      "out vec4 fragColor;\n"
+                      "void main() {\n"
+                      "  vec4 c = uColor * vColor * texture(uTexture, vUv);\n"
+                      "  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);\n"
+                      "}\n"};
+
+const Source kSky = {"sky",
+                     "const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));\n"
+                     "out vec2 vNdc;\n"
+                     "void main() {\n"
+                     "  vNdc = corners[gl_VertexID];\n"
+                     "  gl_Position = vec4(vNdc, 1.0, 1.0);\n"
+                     "}\n",
+                     "in vec2 vNdc;\n"
+                     "uniform mat4 uInvViewProj;\n"
+                     "uniform vec3 uCameraPos;\n"
+                     "uniform vec4 uSkyTop;\n"
+                     "uniform vec4 uSkyBottom;\n"
+                     "out vec4 fragColor;\n"
+                     "void main() {\n"
+                     "  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);\n"
+                     "  vec3 dir = normalize(far.xyz / far.w - uCameraPos);\n"
+                     "  float t = smoothstep(-0.15, 0.65, dir.y);\n"
+                     "  fragColor = mix(uSkyBottom, uSkyTop, t);\n"
+                     "}\n"};
+
+}  // namespace engine::shaders

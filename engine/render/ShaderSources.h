@@ -1,0 +1,18 @@
+#pragma once
+// The renderer's shader texts (without version lines), one pair per program.
+
+namespace engine::shaders {
+
+struct Source {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
+extern const Source kUnlit;        // colour x texture, fog
+extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
+extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
+extern const Source kSky;          // the sky gradient behind everything
+
+}  // namespace engine::shaders

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineFixture.h"
+#include "engine/mesh/MeshDescription.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshLibrary.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+MeshHandle Build(const Json& j) {
+  std::string error;
+  MeshHandle m = MeshLibrary::Build(j, error);
+  EXPECT_TRUE(m) << j.dump() << ": " << error;
+  return m;
+}
+
+struct ShapeCase {
+  const char* json;
+  bool closedConvex;  // normals point away from the centre
+};
+
+class EveryShape : public ::testing::TestWithParam<ShapeCase> {};
+
+// The renderer culls back faces of clockwise triangles, so every triangle must wind
+// clockwise seen from the side its normals face, and normals must be unit length.
+TEST_P(EveryShape, IsValidWithUnitNormalsAndFrontFacingTriangles) {
+  const MeshHandle m = Build(Json::parse(GetParam().json));
+  ASSERT_TRUE(m);
+  std::string why;
+  ASSERT_TRUE(m->IsValid(&why)) << why;
+  ASSERT_EQ(m->normals.size(), m->positions.size());
+  ASSERT_EQ(m->uvs.size(), m->positions.size());
+  for (const Vec3& n : m->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+  const Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
+  for (size_t i = 0; i < m->indices.size(); i += 3) {
+    const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+    const Vec3 n = m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] + m->normals[m->indices[i + 2]];
+    ASSERT_GT(glm::dot(glm::cross(b - a, c - a), n), 0) << "triangle " << i / 3 << " faces away from its normals";
+    if (GetParam().closedConvex) {
+      ASSERT_GT(glm::dot((a + b + c) / 3.0f - centre, n), 0) << "triangle " << i / 3;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape,
+                         ::testing::Values(ShapeCase{R"({"shape": "box", "size": [1, 2, 3]})", true},
+                                           ShapeCase{R"({"shape": "sphere", "radius": 0.7})", true},
+                                           ShapeCase{R"({"shape": "capsule", "radius": 0.3, "height": 1.5})", true},
+                                           ShapeCase{R"({"shape": "cylinder", "radius": 0.5, "height": 2})", true},
+                                           ShapeCase{R"({"shape": "plane", "size": [4, 6], "subdivisions": 3})", false},
+                                           ShapeCase{R"({"shape": "disc", "radius": 2})", false},
+                                           ShapeCase{R"({"shape": "torus", "radius": 1, "tube": 0.2})", false},
+                                           ShapeCase{R"({"shape": "ramp", "width": 3, "length": 6, "height": 2})", true},
+                                           ShapeCase{R"({"shape": "trough", "length": 8, "startHeight": 2,
+                                                         "endHeight": 0, "profile": [[0.8, 0], [1, 1]],
+                                                         "curve": [[0, 0], [1, 1.5]]})", false}));
+
+TEST(MeshLibrary, SizesMatchTheirParameters) {
+  const MeshHandle box = Build({{"shape", "box"}, {"size", {1, 2, 3}}});
+  EXPECT_EQ(box->boundsMax - box->boundsMin, Vec3(1, 2, 3));
+  const MeshHandle capsule = Build({{"shape", "capsule"}, {"radius", 0.25}, {"height", 2}});
+  EXPECT_NEAR(capsule->boundsMax.y - capsule->boundsMin.y, 2, 1e-4);
+  EXPECT_NEAR(capsule->boundsMax.x, 0.25, 1e-3);
+  const MeshHandle ramp = Build({{"shape", "ramp"}, {"width", 3}, {"length", 6}, {"height", 2}});
+  EXPECT_EQ(ramp->boundsMin, Vec3(-1.5f, 0, 0));
+  EXPECT_EQ(ramp->boundsMax, Vec3(1.5f, 2, 6));
+  const MeshHandle plane = Build({{"shape", "plane"}, {"size", {4, 6}}});
+  EXPECT_EQ(plane->boundsMax, Vec3(2, 0, 3));
+}
+
+// The lowest point of the channel across x at a given z (the floor centre).
+float FloorAt(const MeshData& m, float z, float& x) {
+  float best = 1e9f;
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const Vec3& p = m.positions[i];
+    if (std::abs(p.z - z) < 1e-3f && m.normals[i].y > 0.5f && p.y < best) {
+      best = p.y;
+      x = p.x;
+    }
+  }
+  return best;
+}
+
+TEST(MeshLibrary, TroughFloorFollowsHeightsProfileAndCurve) {
+  const MeshHandle m = Build({{"shape", "trough"}, {"length", 10}, {"startHeight", 3}, {"endHeight", -1},
+                              {"width", 3}, {"depth", 0.8}, {"lip", 0.3}, {"segments", 10},
+                              {"profile", {{0, 0}, {0.5, 1}, {1, 0}}}, {"curve", {{0, 0}, {1, 2}}}});
+  float x = 0;
+  EXPECT_NEAR(FloorAt(*m, 0, x), 3, 1e-4);
+  EXPECT_NEAR(x, 0, 1e-4);
+  EXPECT_NEAR(FloorAt(*m, 10, x), -1, 0.02);  // the end's slope tilts the normal a little
+  EXPECT_NEAR(x, 2, 1e-4);
+  EXPECT_NEAR(FloorAt(*m, 5, x), 1 + 1, 1e-4);  // halfway down, plus the bump
+  EXPECT_NEAR(x, 1, 1e-4);
+  // The lips sit depth above the floor, width/2 + lip out from the centre line.
+  EXPECT_NEAR(m->boundsMax.y, 3 + 0.8f, 1e-4);
+  EXPECT_NEAR(m->boundsMin.x, -1.8f, 1e-4);
+  EXPECT_NEAR(m->boundsMax.z, 10, 1e-4);
+}
+
+TEST(MeshLibrary, IdenticalDescriptionsShareOneMesh) {
+  const Json a = Json::parse(R"({"shape": "sphere", "radius": 0.31, "segments": 12})");
+  const Json b = Json::parse(R"({"segments": 12, "radius": 0.31, "shape": "sphere"})");
+  EXPECT_EQ(Build(a), Build(b));
+  EXPECT_NE(Build(a), Build({{"shape", "sphere"}, {"radius", 0.32}, {"segments", 12}}));
+}
+
+TEST(MeshLibrary, BadDescriptionsNameTheProblem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"radius": 1})", "mesh description"},
+      {R"({"shape": "cube"})", "unknown shape \"cube\""},
+      {R"({"shape": "box", "size": [1, -1, 1]})", "box: size"},
+      {R"({"shape": "box", "sise": [1, 1, 1]})", "box: sise: unknown parameter"},
+      {R"({"shape": "sphere", "segments": 2})", "sphere: segments"},
+      {R"({"shape": "sphere", "radius": "big"})", "sphere: radius"},
+      {R"({"shape": "trough", "profile": [[1.5, 0]]})", "trough: profile"},
+      {R"({"shape": "trough", "curve": 3})", "trough: curve"},
+      {R"({"shape": "trough", "depth": 0})", "trough: depth"},
+  };
+  for (const auto& [json, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(MeshLibrary::Build(Json::parse(json), error)) << json;
+    EXPECT_NE(error.find(expected), std::string::npos) << json << " gave: " << error;
+  }
+}
+
+class MeshTemplates : public testsupport::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    RegisterMeshComponents();
+  }
+};
+
+TEST_F(MeshTemplates, MeshFilterBuildsItsDescriptionAndRejectsBadOnesAtLoad) {
+  std::string error;
+  auto good = Template::Parse(R"({"components": [{"type": "MeshFilter", "mesh": {"shape": "torus", "tube": 0.1}}]})",
+                              "Good.json", error);
+  ASSERT_TRUE(good) << error;
+  auto* filter = good->Instantiate(scene())->GetComponent<MeshFilter>();
+  ASSERT_TRUE(filter->mesh);
+  EXPECT_EQ(filter->mesh, Build({{"shape", "torus"}, {"tube", 0.1}}));
+  EXPECT_EQ(filter->description["shape"], "torus");
+
+  auto bad = Template::Parse(R"({"components": [{"type": "MeshFilter", "mesh": {"shape": "ramp", "width": -2}}]})",
+                             "Bad.json", error);
+  EXPECT_FALSE(bad);
+  EXPECT_NE(error.find("Bad.json: /components/0/mesh: ramp: width"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "engine/loop/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screenshot.h"
+
+using namespace engine;
+using testsupport::Image;
+
+namespace {
+
+class RenderPixels : public testsupport::RenderFixture {};
+
+const Json kBox = {{"shape", "box"}, {"size", {1, 1, 1}}};
+
+TEST_F(RenderPixels, LitBoxLandsWhereTheCameraProjectsIt) {
+  Camera* cam = AddCamera({0, 0, 0}, {0, 0, 0});
+  auto* sun = scene().CreateObject("Sun");
+  sun->GetTransform().SetEulerAngles({30, 20, 0});
+  sun->AddComponent<Light>();
+  MeshRenderer* box = AddMesh(kBox, Colored("lit", Color(1, 0.1f, 0.1f)), {1.2f, 0.8f, 6});
+  box->GetTransform().SetEulerAngles({0, 45, 0});  // two faces towards the camera, lit differently
+
+  const Image img = Frame();
+  ASSERT_EQ(img.width, 160);
+  ASSERT_EQ(img.height, 240);
+  const Vec3 p = cam->WorldToScreenPoint({1.2f, 0.8f, 6});
+  EXPECT_GT(p.x, 80);   // right of centre
+  EXPECT_LT(p.y, 120);  // above centre (screen y grows downwards)
+  EXPECT_NEAR(p.z, 6, 1e-3);
+  const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
+  EXPECT_GT(img.Share(cx - 5, cy - 5, cx + 5, cy + 5, testsupport::Reddish), 0.9);
+  // Nothing red in the left half or the bottom half.
+  EXPECT_EQ(img.Share(0, 0, 80, 240, testsupport::Reddish), 0);
+  EXPECT_EQ(img.Share(0, 130, 160, 240, testsupport::Reddish), 0);
+  // Lit: the box's faces are shaded differently, so its pixels are not one flat colour.
+  const uint8_t* a = img.At(cx, cy);
+  bool varied = false;
+  for (int dx = -12; dx <= 12 && !varied; ++dx)
+    for (int dy = -12; dy <= 12 && !varied; ++dy) {
+      const uint8_t* b = img.At(std::clamp(cx + dx, 0, 159), std::clamp(cy + dy, 0, 239));
+      varied = testsupport::Reddish(b[0], b[1], b[2]) && std::abs(a[0] - b[0]) > 20;
+    }
+  EXPECT_TRUE(varied);
+}
+
+TEST_F(RenderPixels, CameraEulerAnglesLookDownAndLeft) {
+  // Euler (35, -8, 0) looks 35 degrees down and 8 degrees to the left (-x).
+  AddCamera({0, 10, 0}, {35, -8, 0});
+  const float down = 35 * kDegToRad, left = 8 * kDegToRad;
+  const Vec3 dir(-std::sin(left) * std::cos(down), -std::sin(down), std::cos(left) * std::cos(down));
+  AddMesh({{"shape", "sphere"}, {"radius", 0.3}}, Colored("unlit", Color(0, 1, 0)), Vec3(0, 10, 0) + dir * 8.0f);
+  // Decoys where a wrong convention would look: up, right, and unrotated.
+  AddMesh({{"shape", "sphere"}, {"radius", 0.3}}, Colored("unlit", Color(1, 0, 0)),
+          Vec3(0, 10, 0) + Vec3(-dir.x, -dir.y, dir.z) * 8.0f);
+  AddMesh({{"shape", "sphere"}, {"radius", 0.3}}, Colored("unlit", Color(1, 0, 0)),
+          Vec3(0, 10, 0) + Vec3(-dir.x, dir.y, dir.z) * 8.0f);
+
+  const Image img = Frame();
+  EXPECT_GT(img.Share(75, 115, 85, 125, testsupport::Greenish), 0.9);
+  EXPECT_EQ(img.Share(60, 100, 100, 140, testsupport::Reddish), 0);
+}
+
+TEST_F(RenderPixels, RenderScaleHalvesTheTargetAndStillFillsTheWindow) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  // A wall: green on the left half of the view, blue on the right.
+  AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 1, 0)), {-10, 0, 5});
+  AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 0, 1)), {10, 0, 5});
+  renderer->SetRenderScale(0.5f);
+  renderer->CaptureWindowNextFrame();
+
+  const Image img = Frame();
+  EXPECT_EQ(img.width, 80);
+  EXPECT_EQ(img.height, 120);
+  EXPECT_EQ(renderer->TargetWidth(), 80);
+  int ww = 0, wh = 0;
+  const auto& window = renderer->WindowPixels(ww, wh);
+  ASSERT_EQ(ww, 160);
+  ASSERT_EQ(wh, 240);
+  const Image shown{ww, wh, window};
+  // Scaled up, not drawn into a corner: each half of the window holds its colour to the edges.
+  EXPECT_GT(shown.Share(0, 0, 76, 240, testsupport::Greenish), 0.98);
+  EXPECT_GT(shown.Share(84, 0, 160, 240, testsupport::Bluish), 0.98);
+
+  renderer->SetResolution(40, 60);
+  EXPECT_EQ(Frame().width, 40);
+}
+
+TEST_F(RenderPixels, ScreenshotIsAPngOfTheRenderSize) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddMesh(kBox, Colored("unlit", Color(1, 0, 0)), {0, 0, 4});
+  renderer->SetRenderScale(0.5f);
+  Frame();
+  const std::string path = testsupport::FreshDir("shots") + "/deep/shot.png";
+  ASSERT_TRUE(Screenshot::Capture(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 33u);
+  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
+  EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+  auto be32 = [&](size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+  EXPECT_EQ(be32(16), 80);
+  EXPECT_EQ(be32(20), 120);
+}
+
+TEST_F(RenderPixels, RunEndAndNamedRequestsWriteScreenshots) {
+  EngineConfig config;
+  config.screenshotDir = testsupport::FreshDir("shots");
+  config.frames = 3;
+  Boot(120, 160, config);
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  Screenshot::RequestNamed("Menu");
+  eng->Run();
+  eng.reset();  // the renderer goes with the engine
+  EXPECT_TRUE(std::filesystem::exists(config.screenshotDir + "/frame-2.png"));
+  EXPECT_TRUE(std::filesystem::exists(config.screenshotDir + "/Menu.png"));
+}
+
+TEST_F(RenderPixels, ReplacedMaterialChangesOnlyItsRenderer) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  MeshRenderer* left = AddMesh(kBox, Materials::Load("Materials/Slide1"), {-1.2f, 0, 5});
+  MeshRenderer* right = AddMesh(kBox, Materials::Load("Materials/Slide1"), {1.2f, 0, 5});
+  ASSERT_EQ(left->SharedMaterial(), right->SharedMaterial());
+  ASSERT_EQ(left->SharedMaterial()->name, "Materials/Slide1");
+
+  left->SetMaterial(Colored("unlit", Color(1, 0, 0)));
+  right->Material()->color = Color(0, 1, 0);  // its own copy: the shared one stays blue
+  MeshRenderer* third = AddMesh(kBox, Materials::Load("Materials/Slide1"), {0, -1.6f, 5});
+
+  const Image img = Frame();
+  const Camera* cam = Camera::Main();
+  auto share = [&](Vec3 at, auto test) {
+    const Vec3 p = cam->WorldToScreenPoint(at);
+    return img.Share(int(p.x) - 3, int(p.y) - 3, int(p.x) + 3, int(p.y) + 3, test);
+  };
+  EXPECT_GT(share({-1.2f, 0, 4.5f}, testsupport::Reddish), 0.9);
+  EXPECT_GT(share({1.2f, 0, 4.5f}, testsupport::Greenish), 0.5);
+  EXPECT_GT(share({0, -1.6f, 4.5f}, testsupport::Bluish), 0.5);
+  EXPECT_EQ(third->SharedMaterial()->color, Materials::Load("Materials/Slide1")->color);
+}
+
+TEST_F(RenderPixels, MissingMaterialWarnsOnceAndDrawsMagenta) {
+  LogCapture log;
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddMesh(kBox, Materials::Load("Materials/DoesNotExist"), {-1, 0, 4});
+  AddMesh(kBox, Materials::Load("Materials/DoesNotExist"), {1, 0, 4});
+  const Image img = Frame();
+  Frame();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains("DoesNotExist"));
+  const Vec3 p = Camera::Main()->WorldToScreenPoint({-1, 0, 3.5f});
+  EXPECT_GT(img.Share(int(p.x) - 3, int(p.y) - 3, int(p.x) + 3, int(p.y) + 3, testsupport::Magenta), 0.9);
+}
+
+TEST_F(RenderPixels, CulledAndHiddenRenderersCostNoDraws) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  for (int i = 0; i < 10; ++i) AddMesh(kBox, Materials::Load("Materials/Slide1"), {(float(i) - 5) * 0.8f, 0, 14});
+  MeshRenderer* behind = AddMesh(kBox, Materials::Load("Materials/Slide2"), {0, 0, -8});
+  MeshRenderer* hidden = AddMesh(kBox, Materials::Load("Materials/Slide3"), {0, 2, 8});
+  hidden->GetObject().SetActive(false);
+  Frame();
+  EXPECT_EQ(renderer->Stats().culledRenderers, 1);
+  EXPECT_EQ(renderer->Stats().visibleRenderers, 10);
+  // Ten boxes of one mesh and material: one instanced draw.
+  EXPECT_EQ(renderer->Stats().drawCalls, 1);
+  behind->GetTransform().SetPosition({0, 0, 8});  // moved by code: bounds follow
+  Frame();
+  EXPECT_EQ(renderer->Stats().visibleRenderers, 11);
+}
+
+TEST_F(RenderPixels, BlobShadowDarkensTheSurfaceBelowACaster) {
+  AddCamera({0, 6, -4}, {50, 0, 0});
+  AddMesh({{"shape", "plane"}, {"size", {20, 20}}}, Colored("unlit", Color(1, 1, 1)), {0, 0, 4});
+  MeshRenderer* ball = AddMesh({{"shape", "sphere"}, {"radius", 0.5}}, Colored("unlit", Color(1, 0, 0)), {0, 1.5f, 4});
+  Image before = Frame();
+  ball->castShadow = true;
+  Image after = Frame();
+  EXPECT_EQ(renderer->Stats().shadows, 1);
+  const Vec3 p = Camera::Main()->WorldToScreenPoint({0, 0, 4});
+  const uint8_t* b = before.At(int(p.x), int(p.y));
+  const uint8_t* a = after.At(int(p.x), int(p.y));
+  EXPECT_GT(b[1], 240);       // white floor
+  EXPECT_LT(a[1], b[1] - 40);  // darker under the ball
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderPixels, ScreenPointsAndRaysAgree) {
+  Camera* cam = AddCamera({2, 5, -3}, {20, 15, 0});
+  const Vec3 world(3, 2, 9);
+  const Vec3 screen = cam->WorldToScreenPoint(world);
+  const Ray ray = cam->ScreenPointToRay(Vec2(screen));
+  EXPECT_LT(glm::length(glm::cross(ray.direction, Normalized(world - ray.origin))), 1e-3f);
+  EXPECT_LT(glm::distance(cam->ScreenToWorldPoint(screen), world), 1e-2f);
+  // The screen centre looks straight along the camera's forward.
+  const Ray centre = cam->ScreenPointToRay({80, 120});
+  EXPECT_GT(glm::dot(centre.direction, cam->GetTransform().Forward()), 0.9999f);
+}
+
+TEST_F(RenderPixels, TestSceneTemplateLoadsCleanlyAndShowsSkyAndSlide) {
+  LogCapture log;
+  auto scene = Resources::LoadTemplate("Scenes/RenderTest");
+  ASSERT_TRUE(scene);
+  scene->Instantiate(this->scene());
+  const Image img = Frame();
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+  EXPECT_GT(renderer->Stats().shadows, 0);
+  EXPECT_GT(img.Share(0, 0, 160, 10, [](int r, int g, int b) { return b > 200 && b > r; }), 0.9);  // sky on top
+}
+
+}  // namespace
