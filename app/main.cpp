@@ -1,32 +1,47 @@
 // flumerush: boots the engine and the game, then runs the frame loop.
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
+#include "app/RaceFlow.h"
 #include "app/UiSample.h"
+#include "core/GameRegistry.h"
+#include "engine/StandardServices.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderModule.h"
+#include "engine/platform/SocialSdk.h"
 #include "engine/resources/Resources.h"
 
 namespace {
 
 const std::vector<engine::FlagSpec> kGameFlags = {
+    {"--autoplay", "", "let the built-in player race"},
+    {"--races", "N", "quit after N finished races"},
+    {"--report", "FILE", "append one JSON line per race to FILE (- for stdout)"},
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
 };
 
-// Quits on the back key when nothing else handles it (until the screens do).
-class BackKeyQuit final : public engine::Service {
+// Debug keys: the back key quits (until the screens handle it); H covers and
+// uncovers the game as the social SDK's own screens would.
+class DebugKeys final : public engine::Service {
  public:
   void OnInput() override {
-    if (engine::Input::State().BackPressed()) engine::Application::Quit();
+    const auto& input = engine::Input::State();
+    if (input.BackPressed()) engine::Application::Quit();
+    if (input.KeyPressed(engine::Key::H)) engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
   }
 };
+
+int Usage(const std::string& error) {
+  std::fprintf(stderr, "flumerush: %s\n\n%s", error.c_str(), engine::CommandLine::Usage("flumerush", kGameFlags).c_str());
+  return 2;
+}
 
 }  // namespace
 
@@ -34,9 +49,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto cl = engine::CommandLine::Parse(args, kGameFlags);
   switch (cl.outcome) {
-    case engine::CommandLine::Outcome::Error:
-      std::fprintf(stderr, "flumerush: %s\n\n%s", cl.error.c_str(), engine::CommandLine::Usage("flumerush", kGameFlags).c_str());
-      return 2;
+    case engine::CommandLine::Outcome::Error: return Usage(cl.error);
     case engine::CommandLine::Outcome::Help:
       std::printf("%s", engine::CommandLine::Usage("flumerush", kGameFlags).c_str());
       return 0;
@@ -45,19 +58,34 @@ int main(int argc, char** argv) {
       return 0;
     case engine::CommandLine::Outcome::Run: break;
   }
+  int races = -1;
+  if (cl.Has("--races")) {
+    const std::string v = cl.Value("--races");
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), races);
+    if (ec != std::errc() || end != v.data() + v.size() || races < 1) return Usage("bad value '" + v + "' for --races (expected N >= 1)");
+  }
 
   engine::EngineConfig config = cl.config;
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
   if (cl.Has("--ui-sample")) return RunUiSample(config);
+
   engine::Engine eng(config);
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
-  eng.AddService(std::make_unique<BackKeyQuit>());
-  engine::RegisterRenderComponents();
-  engine::InstallRenderer(eng, &events);
-  // Until the game's screens load scenes, show the renderer's test scene.
-  if (eng.GetScene().ObjectCount() == 0) {
-    if (auto scene = engine::Resources::LoadTemplate("Scenes/RenderTest")) scene->Instantiate(eng.GetScene());
+  Autopilot autopilot;
+  if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
+  eng.AddService(std::make_unique<DebugKeys>());
+  RegisterGameComponents();
+  engine::InstallStandardServices(eng, &events);
+
+  auto scene = engine::Resources::LoadTemplate("Scenes/Main");
+  if (!scene) {
+    engine::Log::Error("The game scene Scenes/Main cannot be loaded; nothing to run");
+    return 1;
   }
+  scene->Instantiate(eng.GetScene());
+  auto* flow = eng.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
+  flow->races = races;
+  flow->reportPath = cl.Value("--report");
   return eng.Run();
 }

@@ -165,3 +165,5 @@ void GameManager::SetName(const std::string& v) {
   userData_.name = v;
   userData_.Save();
 }
+
+void GameManager::SetLevelController(LevelController* c) { levelController = c; }

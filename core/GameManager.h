@@ -75,7 +75,7 @@ class GameManager : public Singleton<GameManager> {
   void SetName(const std::string& v);
 
   LevelController* GetLevelController() const { return levelController.Get(); }
-  void SetLevelController(LevelController* c) { levelController = c; }
+  void SetLevelController(LevelController* c);
   /// The current player's transform, or nullptr between levels.
   engine::Transform* Player() const;
   /// The template number actually played by the last load (after the random pick past the last level).

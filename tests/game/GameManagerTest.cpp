@@ -8,6 +8,9 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/loop/Application.h"
+#include "engine/resources/Resources.h"
+#include "race/LevelController.h"
 
 using namespace engine;
 
@@ -20,7 +23,7 @@ class GameManagerTest : public testsupport::GameFixture {
     GameFixture::SetUp();
     gm = scene().CreateObject("GameManager")->AddComponent<GameManager>();
     gm->StartRoutine(gm->Preload());
-    RunFrames(2);
+    RunFrames(12);  // boot's own level load is done
   }
   // A race as the countdown would start it.
   void Live(int position, int kills, int multiplier) {

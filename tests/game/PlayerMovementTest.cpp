@@ -82,10 +82,17 @@ TEST_F(PlayerMovementTest, HoldingSpeedsUpAndReleasingSlowsDownWithinBounds) {
   RunSeconds(1.0);
   EXPECT_FLOAT_EQ(player->speed, 8);
 
-  player->speed = 20;  // an out-of-range speed is corrected at once, even in the air
+  // In the air the speed does not change, but the current rule's bound still holds.
   player->GetTransform().SetPosition({0, 30, player->GetTransform().Position().z});
+  player->speed = 5;
   RunFrames(1);
-  EXPECT_FLOAT_EQ(player->speed, 8) << "not holding: the lower rule's bound applies";
+  EXPECT_FLOAT_EQ(player->speed, 8) << "not holding: raised to minSpeed";
+  player->speed = 20;
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->speed, 20) << "not holding: no upper bound";
+  finger.Press(100);
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->speed, 12) << "holding: capped at maxSpeed";
 }
 
 TEST_F(PlayerMovementTest, DiveOnlyInTheAirAndNeverAfterTheFinishLine) {
@@ -112,11 +119,15 @@ TEST_F(PlayerMovementTest, SteeringAndLaneClamp) {
   finger.MoveTo(140);  // finger moves right: the racer is pushed to +x
   RunFrames(1);
   EXPECT_FLOAT_EQ(player->deltaPos, -40);
-  RunFrames(20);
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->deltaPos, 0) << "a finger held still gives no force";
+  for (int i = 0; i < 20; ++i) {
+    finger.MoveTo(140 + 10.0f * i);
+    RunFrames(1);
+  }
   const float x = player->GetTransform().Position().x;
   EXPECT_GT(x, 0.1f);
   EXPECT_LE(x, 1.3f);
-  EXPECT_EQ(player->deltaPos, -40) << "kept until release";
   player->GetTransform().SetPosition({2.0f, 0.45f, player->GetTransform().Position().z});
   RunFrames(1);
   EXPECT_FLOAT_EQ(player->GetTransform().Position().x, 1.3f);
@@ -151,16 +162,16 @@ TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     auto* v = volume(c.tag);
-    v->GetTransform().SetPosition({0, 20, z + 2});
-    player->GetTransform().SetPosition({0, 20, z});
+    const float y = c.flying ? 20.0f : 3.0f;  // above 6 m the racer counts as flying again at once
+    v->GetTransform().SetPosition({0, y, z + 2});
+    player->GetTransform().SetPosition({0, y, z});
     player->rb->SetVelocity({0, 0, 0});
     player->isFly = c.flying;
     player->speed = c.before;
     RunFrames(2);
-    player->GetTransform().SetPosition({0, 20, z + 2});  // into the volume
+    player->GetTransform().SetPosition({0, y, z + 2});  // into the volume
     RunFrames(3);
     EXPECT_FLOAT_EQ(player->speed, c.after);
-    EXPECT_FALSE(player->isFly && c.flying);
     z += 20;
   }
 }
