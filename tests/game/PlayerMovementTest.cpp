@@ -50,7 +50,7 @@ class PlayerMovementTest : public testsupport::GameFixture {
     level->Init();
     AudioManager* audio = AudioManager::Instance();
     audio->StartRoutine(audio->Preload());
-    RunFrames(40);  // the clips load one per physics step or two
+    for (int i = 0; i < 600 && !audio->Clip(BGM::BGM); ++i) RunFrames(1);  // the music is the last clip to load
     gm->SetIsGameplay(true);
   }
 
