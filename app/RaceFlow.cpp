@@ -9,6 +9,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
 #include "race/LevelController.h"
 
@@ -27,7 +28,23 @@ engine::Routine RaceFlow::Flow() {
     engine::Time::SetTimeScale(1);
     gm->SetIsGameplay(true);
     const double started = engine::Time::SinceStart();
-    while (gm->IsGameplay() && engine::Time::SinceStart() - started < raceTimeout) co_await engine::NextFrame{};
+    // Shots of the moments worth looking at (written only with --screenshot-dir).
+    const std::string race = "race" + std::to_string(finished_ + 1) + "-";
+    engine::Screenshot::RequestNamed(race + "start");
+    bool midShot = false, killShot = false;
+    while (gm->IsGameplay() && engine::Time::SinceStart() - started < raceTimeout) {
+      co_await engine::NextFrame{};
+      if (!midShot && gm->Progression() >= 0.5f) {
+        midShot = true;
+        engine::Screenshot::RequestNamed(race + "middle");
+      }
+      if (!killShot && gm->TempKill() > 0) {
+        killShot = true;
+        engine::Screenshot::RequestNamed(race + "kill");
+      }
+    }
+    co_await engine::Seconds{0.6f};
+    engine::Screenshot::RequestNamed(race + "landing");
     const bool finished = !gm->IsGameplay();
     Report(engine::Time::SinceStart() - started, finished);
     if (!finished) {
@@ -36,7 +53,7 @@ engine::Routine RaceFlow::Flow() {
       gm->SetIsGameplay(false);
     }
     ++finished_;
-    co_await engine::Seconds{3.2f};  // the result screen comes 3 s after the finish
+    co_await engine::Seconds{2.6f};  // the result screen comes 3 s after the finish
     if (races >= 0 && finished_ >= races) {
       engine::Application::Quit();
       co_return;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/loop/Engine.h"
+#include "engine/particles/ParticleBillboards.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +20,7 @@ void InstallStandardServices(Engine& engine, PlatformEvents* events) {
   InstallTweens(engine);
   InstallAnimation(engine);
   InstallAudio(engine);
+  InstallParticleBillboards(engine);
   if (Renderer* renderer = InstallRenderer(engine, events)) {
     UiSystem* uiSystem = &ui;
     renderer->AddOverlay([uiSystem](int width, int height) { uiSystem->Draw(width, height); });

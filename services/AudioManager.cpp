@@ -19,9 +19,15 @@ engine::Routine AudioManager::Preload() {
   BGMClip.assign(Const::TOTAL_BGM, nullptr);
   co_await engine::NextPhysicsStep{};
 
-  for (int i = 0; i < Const::TOTAL_SFX && !SBSFX(i).empty(); ++i)
-    co_await PreLoader::LoadAudio(Const::SFX_PATH + SBSFX(i), [this, i](auto clip) { SFXClip[static_cast<size_t>(i)] = clip; });
-  co_await PreLoader::LoadAudio(Const::SFX_PATH + "WaterStream", [this](auto clip) { BGMClip[0] = clip; });
+  // Each load is a named routine: temporaries inside a co_await expression are
+  // not safe with every compiler we build on.
+  for (int i = 0; i < Const::TOTAL_SFX && !SBSFX(i).empty(); ++i) {
+    engine::Routine load =
+        PreLoader::LoadAudio(Const::SFX_PATH + SBSFX(i), [this, i](auto clip) { SFXClip[static_cast<size_t>(i)] = clip; });
+    co_await load;
+  }
+  engine::Routine music = PreLoader::LoadAudio(Const::SFX_PATH + "WaterStream", [this](auto clip) { BGMClip[0] = clip; });
+  co_await music;
 }
 
 void AudioManager::PlayBGM(BGM bgm) {

@@ -20,8 +20,10 @@ engine::Routine ParticleManager::Request(std::string obj, Placement placement, e
   engine::Ref<engine::SceneObject> instance;
   const bool underParent = placement == Placement::PositionUnderParent || placement == Placement::ParentOnly;
   if (underParent && !parent) co_return;  // the requester's body is gone: nothing to attach to
-  co_await LoadParticle(Const::PARTICLE_PATH + obj, [&instance](engine::SceneObject* o) { instance = o; },
-                        underParent ? parent : engine::Ref<engine::Transform>());
+  // Named, not temporaries in the co_await: some compilers destroy those twice.
+  engine::Routine load = LoadParticle(Const::PARTICLE_PATH + obj, [&instance](engine::SceneObject* o) { instance = o; },
+                                      underParent ? parent : engine::Ref<engine::Transform>());
+  co_await load;
   if (!instance) co_return;
   if (placement != Placement::ParentOnly) {
     co_await engine::NextPhysicsStep{};

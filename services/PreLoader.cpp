@@ -14,6 +14,8 @@ void WarnMissing(const std::string& path) {
 }
 
 // Polls at once, then after every physics step; one more physics step once done.
+// Callers keep the routine in a named local before awaiting it: temporaries
+// inside a co_await expression are destroyed twice by some compilers.
 template <class T>
 engine::Routine AwaitRequest(std::shared_ptr<engine::LoadRequest<T>> request, std::shared_ptr<const T>& out) {
   while (!request->IsDone()) co_await engine::NextPhysicsStep{};
@@ -26,7 +28,8 @@ engine::Routine AwaitRequest(std::shared_ptr<engine::LoadRequest<T>> request, st
 engine::Routine PreLoader::LoadInstance(std::string path, ObjectCallback act, engine::Ref<engine::Transform> parent,
                                         bool hasParent, int activation) {
   std::shared_ptr<const engine::Template> loaded;
-  co_await AwaitRequest(engine::Resources::LoadTemplateAsync(path), loaded);
+  engine::Routine wait = AwaitRequest(engine::Resources::LoadTemplateAsync(path), loaded);
+  co_await wait;
   engine::SceneObject* instance = nullptr;
   // A parent destroyed while loading leaves nowhere to put the instance: treat it as the root.
   if (loaded) instance = loaded->Instantiate(engine::Scene::Active(), hasParent ? parent.Get() : nullptr);
@@ -58,14 +61,16 @@ engine::Routine PreLoader::Load(std::string path, ObjectCallback act, engine::Tr
 
 engine::Routine PreLoader::LoadRaw(std::string path, TemplateCallback act) {
   std::shared_ptr<const engine::Template> loaded;
-  co_await AwaitRequest(engine::Resources::LoadTemplateAsync(path), loaded);
+  engine::Routine wait = AwaitRequest(engine::Resources::LoadTemplateAsync(path), loaded);
+  co_await wait;
   if (!loaded) WarnMissing(path);
   if (act) act(loaded);
 }
 
 engine::Routine PreLoader::LoadAudio(std::string path, ClipCallback act) {
   std::shared_ptr<const engine::AudioClip> clip;
-  co_await AwaitRequest(engine::Audio::LoadClipAsync(path), clip);
+  engine::Routine wait = AwaitRequest(engine::Audio::LoadClipAsync(path), clip);
+  co_await wait;
   if (!clip) WarnMissing(path);
   if (act) act(clip);
 }

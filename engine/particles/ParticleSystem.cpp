@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/loop/Time.h"
-#include "engine/platform/Random.h"
+#include "engine/particles/ParticleBillboards.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 
@@ -59,8 +59,18 @@ void SampleShape(const ParticleShape& shape, ParticleRandom& r, Vec3& point, Vec
 }
 }  // namespace
 
+// Effects draw their seeds from a stream of their own: an effect that finishes
+// loading a step earlier or later must not shift the game's random numbers.
+uint32_t ParticleSystem::NextEffectSeed() {
+  static uint32_t counter = 0;
+  uint32_t z = ++counter * 0x9e3779b9u;
+  z = (z ^ (z >> 16)) * 0x85ebca6bu;
+  z = (z ^ (z >> 13)) * 0xc2b2ae35u;
+  return (z ^ (z >> 16)) | 1u;
+}
+
 void ParticleSystem::Awake() {
-  random_.Seed(main.seed ? main.seed : Random::NextU32());
+  random_.Seed(main.seed ? main.seed : NextEffectSeed());
   Reserve();
 }
 
@@ -68,11 +78,25 @@ void ParticleSystem::Reserve() {
   particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, kMostParticles)));
 }
 
+namespace {
+std::vector<ParticleSystem*>& ShownSystems() {
+  static std::vector<ParticleSystem*> shown;
+  return shown;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::Shown() { return ShownSystems(); }
+
+// A scene torn down without hooks still frees its systems: never leave one listed.
+ParticleSystem::~ParticleSystem() { std::erase(ShownSystems(), this); }
+
 void ParticleSystem::OnEnable() {
+  ShownSystems().push_back(this);
   if (main.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
+  std::erase(ShownSystems(), this);
   particles_.clear();
   emitting_ = false;
 }
@@ -243,6 +267,8 @@ void ParticleSystem::Step(float dt) {
 }
 
 void RegisterParticleComponents() {
+  ComponentRegistry::Instance().Register<ParticleSystemRenderer>("ParticleSystemRenderer")
+      .Field("material", &ParticleSystemRenderer::material);
   ComponentRegistry::Instance()
       .Register<ParticleSystem>("ParticleSystem")
       .Field("main", &ParticleSystem::main)

@@ -68,15 +68,19 @@ class ParticleSystem : public Component {
   /// Copies up to out.size() live particles into `out`; returns how many.
   size_t GetParticles(std::span<Particle> out) const;
   const std::vector<Particle>& Particles() const { return particles_; }
+  /// Every shown, enabled system, in the order they were shown (for renderers).
+  static const std::vector<ParticleSystem*>& Shown();
   /// Seconds into the current emission cycle.
   float CycleTime() const { return static_cast<float>(time_); }
 
+  ~ParticleSystem() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
 
  private:
+  static uint32_t NextEffectSeed();
   void Restart();
   void Step(float dt);
   void EmitAt(double bornAt, double now);

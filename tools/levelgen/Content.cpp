@@ -213,7 +213,7 @@ Obj SlideSegment(int i, const Track& t, const std::string& material) {
   seg.Child(Obj("Rails").Id("rails" + n)
                 .Child(Obj("RailL").Pos(-kTroughWidth / 2 - 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail"))
                 .Child(Obj("RailR").Pos(kTroughWidth / 2 + 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail")));
-  seg.Child(Obj("Arch").Id("arch" + n).Pos(0, 0.6, kSegment / 2).Rot(0, 0, 0)
+  seg.Child(Obj("Arch").Id("arch" + n).Pos(0, 0.6, kSegment / 2).Rot(90, 0, 0)
                 .Mesh({{"shape", "torus"}, {"radius", 2.2}, {"tube", 0.09}, {"segments", 24}}, "Materials/Track/Arch"));
   const double pillarH = std::max(0.5, t.FloorY(z0 + 5));
   for (const char* side : {"L", "R"}) {
@@ -292,7 +292,7 @@ Obj FinishArea(double lipZ, int level) {
 Json Stage(int level) {
   engine::Random::InitState(static_cast<uint64_t>(level) * 7919u + 17u);
   Track t;
-  t.mainLength = 230 + kSegment * std::round(0.6 * level);
+  t.mainLength = 360 + kSegment * std::round(0.5 * level);
   const int segments = static_cast<int>(t.SlideLength() / kSegment);
   const std::string slideMat = "Materials/Slides/Slide1";  // recoloured per level by the level controller
 
@@ -332,7 +332,7 @@ Json Stage(int level) {
 
   // Racers: the player in the middle row, bots spread around; bots get faster with the level.
   Obj racers("Racers");
-  const double baseSpeed = 8.6 + 0.045 * (level - 1);
+  const double baseSpeed = 8.4 + 0.085 * (level - 1);
   std::vector<double> spread = {-0.6, -0.3, 0.0, 0.2, 0.4, 0.6, 0.9};
   for (size_t i = spread.size() - 1; i > 0; --i)
     std::swap(spread[i], spread[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) + 1))]);
