@@ -44,6 +44,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
   if (!config_.resourcesDir.empty()) Resources::SetRoot(config_.resourcesDir);
+  Resources::SetPollsWaitForLoads(config_.fixedDt > 0);
   Random::InitState(config_.seed ? *config_.seed
                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   Application::ResetQuit();

@@ -178,7 +178,7 @@ void ParticleSystem::EmitAt(double bornAt, double now) {
   Particle p;
   p.startLifetime = main.startLifetime.Pick(random_);
   p.remainingLifetime = p.startLifetime;
-  Vec3 point, direction;
+  Vec3 point{0}, direction{0, 0, 1};
   SampleShape(shape, random_, point, direction);
   const float speed = main.startSpeed.Pick(random_);
   if (main.simulationSpace == SimulationSpace::World) {

@@ -348,7 +348,8 @@ struct PhysicsWorld::Impl {
         if (owner != c.body || col.isTrigger != c.trigger || !c.built) Place(c, owner, col.isTrigger);
       }
       const ColliderShapeParams params = col.ShapeParams();
-      const Vec3 scale = glm::abs(t.LossyScale());
+      // The scale can only change with the transform's version; skip the walk up the tree otherwise.
+      const Vec3 scale = moved || !c.built ? glm::abs(t.LossyScale()) : c.scale;
       bool rebuilt = false;
       if (!c.built || params != c.params || scale != c.scale || col.center != c.center) {
         RemoveOwnObject(c);

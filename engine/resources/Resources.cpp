@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_root = "resources";
 std::unordered_map<std::string, std::shared_ptr<const Template>> g_templates;
+std::atomic<bool> g_pollsWait{false};
 
 std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
   const std::string file = path + ".json";
@@ -82,6 +84,9 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
 std::shared_ptr<LoadRequest<Template>> Resources::LoadTemplateAsync(std::string_view path) {
   return RunAsync<Template>([key = std::string(path)] { return LoadTemplate(key); });
 }
+
+bool PollsWaitForLoads() { return g_pollsWait.load(std::memory_order_relaxed); }
+void Resources::SetPollsWaitForLoads(bool wait) { g_pollsWait = wait; }
 
 void Resources::ClearCache() {
   std::lock_guard lock(g_mutex);

@@ -19,6 +19,10 @@
 
 namespace engine {
 
+/// On the virtual clock the frame loop outruns any disk, so a poll there waits
+/// for the worker: headless runs and tests then load on the same frame every time.
+bool PollsWaitForLoads();
+
 /// An asynchronous load in progress. Poll IsDone() on the main thread.
 template <class T>
 class LoadRequest {
@@ -26,6 +30,10 @@ class LoadRequest {
   explicit LoadRequest(std::future<std::shared_ptr<const T>> f) : future_(std::move(f)) {}
   bool IsDone() {
     if (done_) return true;
+    if (PollsWaitForLoads()) {
+      Wait();
+      return true;
+    }
     if (future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       result_ = future_.get();
       done_ = true;
@@ -75,6 +83,8 @@ class Resources {
   }
   /// Forgets cached templates (tests and tools that rewrite files).
   static void ClearCache();
+  /// Set by the engine for virtual-clock runs (see PollsWaitForLoads).
+  static void SetPollsWaitForLoads(bool wait);
 };
 
 }  // namespace engine

@@ -21,10 +21,6 @@ void Component::SetEnabled(bool enabled) {
   if (object_ && object_->ActiveInHierarchy()) object_->GetScene().DispatchEnable(this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!object_ || !object_->ActiveInHierarchy() || destroying_) {
     Log::Warning("A routine cannot start on the hidden object \"" + (object_ ? object_->name : std::string()) + "\"");

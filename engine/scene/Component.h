@@ -45,7 +45,7 @@ class Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   /// Enabled and on an object that is shown.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const;  // inline below SceneObject (SceneObject.h)
 
   /// Starts a stepped routine owned by this component; its first step runs now.
   /// Refused (with a warning) while the object is hidden.

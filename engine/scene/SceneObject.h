@@ -138,6 +138,10 @@ T* SceneObject::GetComponentInParent() const {
   return nullptr;
 }
 
+inline bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
+}
+
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

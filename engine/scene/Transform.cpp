@@ -55,6 +55,16 @@ Quat Transform::Rotation() const {
   return worldRotation_;
 }
 
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  // The inverse of translate * rotate * scale, without a general 4x4 inverse:
+  // this runs for every world-space set on a child, many times a frame.
+  const Mat4& m = LocalToWorld();
+  const Vec3 d = p - Vec3(m[3]);
+  const Vec3 local = glm::conjugate(worldRotation_) * d;
+  const Vec3 s = LossyScale();
+  return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+}
+
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const Vec3& p) {

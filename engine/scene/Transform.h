@@ -43,7 +43,8 @@ class Transform final : public Component {
   const Mat4& LocalToWorld() const;
   Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
-  Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+  /// World point to local; assumes no shear (which this hierarchy never makes).
+  Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
 
   Transform* Parent() const { return parent_; }

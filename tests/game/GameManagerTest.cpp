@@ -113,7 +113,9 @@ TEST_F(GameManagerTest, LoadsTheSavedLevelAndPicksAtRandomPastTheLast) {
       EXPECT_FALSE(gm->IsGameplay());
       seen.insert(gm->LoadedStage());
     }
-    if (c.lo != c.hi) EXPECT_GT(seen.size(), 1u) << "a new draw on every load";
+    if (c.lo != c.hi) {
+      EXPECT_GT(seen.size(), 1u) << "a new draw on every load";
+    }
   }
   EXPECT_EQ(scene().FindObjectsOfType<LevelController>().size(), 1u) << "the previous level is gone";
 }

@@ -332,7 +332,7 @@ Json Stage(int level) {
 
   // Racers: the player in the middle row, bots spread around; bots get faster with the level.
   Obj racers("Racers");
-  const double baseSpeed = 8.4 + 0.085 * (level - 1);
+  const double baseSpeed = 8.4 + 0.11 * (level - 1);
   std::vector<double> spread = {-0.6, -0.3, 0.0, 0.2, 0.4, 0.6, 0.9};
   for (size_t i = spread.size() - 1; i > 0; --i)
     std::swap(spread[i], spread[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) + 1))]);
