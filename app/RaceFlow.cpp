@@ -32,6 +32,7 @@ engine::Routine RaceFlow::Flow() {
     const std::string race = "race" + std::to_string(finished_ + 1) + "-";
     engine::Screenshot::RequestNamed(race + "start");
     bool midShot = false, killShot = false;
+    int killShotIn = -1;  // frames until the burst of the first knock-off is on screen
     while (gm->IsGameplay() && engine::Time::SinceStart() - started < raceTimeout) {
       co_await engine::NextFrame{};
       if (!midShot && gm->Progression() >= 0.5f) {
@@ -40,8 +41,9 @@ engine::Routine RaceFlow::Flow() {
       }
       if (!killShot && gm->TempKill() > 0) {
         killShot = true;
-        engine::Screenshot::RequestNamed(race + "kill");
+        killShotIn = 8;
       }
+      if (killShotIn >= 0 && killShotIn-- == 0) engine::Screenshot::RequestNamed(race + "kill");
     }
     co_await engine::Seconds{0.6f};
     engine::Screenshot::RequestNamed(race + "landing");

@@ -214,7 +214,7 @@ Obj SlideSegment(int i, const Track& t, const std::string& material) {
                 .Child(Obj("RailL").Pos(-kTroughWidth / 2 - 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail"))
                 .Child(Obj("RailR").Pos(kTroughWidth / 2 + 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail")));
   seg.Child(Obj("Arch").Id("arch" + n).Pos(0, 0.6, kSegment / 2).Rot(90, 0, 0)
-                .Mesh({{"shape", "torus"}, {"radius", 2.2}, {"tube", 0.09}, {"segments", 24}}, "Materials/Track/Arch"));
+                .Mesh({{"shape", "torus"}, {"radius", 1.95}, {"tube", 0.08}, {"segments", 24}}, "Materials/Track/Arch"));
   const double pillarH = std::max(0.5, t.FloorY(z0 + 5));
   for (const char* side : {"L", "R"}) {
     const double x = side[0] == 'L' ? -1.1 : 1.1;
