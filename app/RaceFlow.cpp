@@ -12,16 +12,29 @@
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
 #include "race/LevelController.h"
+#include "services/AudioManager.h"
 
 void RaceFlow::Start() { StartRoutine(Flow()); }
 
 engine::Routine RaceFlow::Flow() {
   GameManager* gm = GameManager::Instance();
   if (!gm) co_return;
-  co_await gm->Preload();
+  // Boot as the loading screen will: sounds first, then the game state and the first level.
+  AudioManager* audio = AudioManager::Instance();
+  if (audio) {
+    engine::Routine sounds = audio->Preload();  // named: no temporaries inside a co_await
+    co_await sounds;
+  }
+  engine::Routine boot = gm->Preload();
+  co_await boot;
+  bool musicOn = false;
   for (;;) {
     // The level load that boot (or the last reload) started ends three physics steps in.
     while (!gm->levelController) co_await engine::NextPhysicsStep{};
+    if (audio && !musicOn) {
+      audio->PlayBGM(BGM::BGM);
+      musicOn = true;
+    }
     co_await engine::Seconds{3.5f};  // the countdown's "3", "2", "1", "GO!"
     levelAtStart_ = gm->Level();
     if (auto* ads = AdsManager::Instance()) ads->SendAnalytics("level_start", "level", std::to_string(gm->Level()));
@@ -60,7 +73,8 @@ engine::Routine RaceFlow::Flow() {
       engine::Application::Quit();
       co_return;
     }
-    co_await gm->LoadLevel(true);
+    engine::Routine reload = gm->LoadLevel(true);
+    co_await reload;
   }
 }
 

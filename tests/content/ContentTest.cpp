@@ -13,6 +13,7 @@
 #include "app/RaceFlow.h"
 #include "core/Const.h"
 #include "core/LevelContract.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
@@ -58,7 +59,7 @@ TEST_F(TemplatesTest, EveryTemplateLoadsAndEveryLevelMeetsTheContract) {
 // One whole race on the autopilot, as `flumerush --autoplay` runs it.
 struct RaceResult {
   std::string line;
-  bool operator==(const RaceResult&) const = default;
+  std::vector<std::string> sounds;  // what the null audio output played, in order
 };
 
 RaceResult Race(int level, uint64_t seed) {
@@ -95,6 +96,7 @@ RaceResult Race(int level, uint64_t seed) {
   std::ifstream in(report);
   RaceResult r;
   std::getline(in, r.line);
+  for (const auto& e : AudioBackend::Recorded()) r.sounds.push_back(e.clip);
   return r;
 }
 
@@ -111,6 +113,14 @@ TEST(AutopilotTest, FinishesEarlyMiddleAndLateLevelsTheSameWayEachTime) {
     EXPECT_GE(j["multiplier"].get<int>(), 1);
     EXPECT_GT(j["raceSeconds"].get<double>(), 20.0) << "a race that feels like one";
     EXPECT_EQ(first.line, again.line) << "same seed, same race";
+    EXPECT_EQ(first.sounds, again.sounds);
+    // The music starts once, knock-offs hit, and the landing sounds its three clips together.
+    ASSERT_GE(first.sounds.size(), 4u);
+    EXPECT_EQ(first.sounds.front(), "WaterStream");
+    const std::vector<std::string> landing(first.sounds.end() - 3, first.sounds.end());
+    EXPECT_EQ(landing, (std::vector<std::string>{"WaterSplash", "Finish_Cheer", "Finish_Landing"}));
+    const auto hits = std::count(first.sounds.begin(), first.sounds.end(), "Hit");
+    EXPECT_EQ(hits, j["kills"].get<int>());
   }
   Log::SetConsoleLevel(LogLevel::Info);
 }
