@@ -101,7 +101,6 @@ RaceResult Race(int level, uint64_t seed) {
 }
 
 TEST(AutopilotTest, FinishesEarlyMiddleAndLateLevelsTheSameWayEachTime) {
-  Log::SetConsoleLevel(LogLevel::Error);
   for (int level : {1, 25, 50}) {
     const RaceResult first = Race(level, 7);
     const RaceResult again = Race(level, 7);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/loop/Engine.h"
 #include "engine/resources/Resources.h"
 
@@ -19,7 +21,8 @@ inline std::string FreshDir(const std::string& name) {
   if (info) leaf += std::string("-") + info->test_suite_name() + "-" + info->name();
   for (char& c : leaf)
     if (c == '/') c = '_';
-  const auto dir = std::filesystem::temp_directory_path() / "flumerush-tests" / leaf;
+  // The process id keeps parallel test processes (and parallel checkouts) apart.
+  const auto dir = std::filesystem::temp_directory_path() / ("flumerush-tests-" + std::to_string(::getpid())) / leaf;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
