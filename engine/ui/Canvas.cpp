@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+
 namespace engine {
 
 namespace {
@@ -35,6 +38,28 @@ void Canvas::Refresh(int width, int height) {
   safeRect_.min = Vec2(g_insets.x, g_insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
   safeRect_.max = size_ - Vec2(g_insets.z, g_insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
   safeRect_.max = glm::max(safeRect_.max, safeRect_.min);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool Canvas::RefreshWorld(int width, int height, Vec2& lowerLeft) {
+  Camera* cam = Camera::Main();
+  if (!cam) return false;
+  const Vec3 at = cam->WorldToScreenPoint(GetTransform().Position());
+  if (at.z <= cam->nearClip) return false;
+  // Window pixels per metre at that distance, in steps of about 5% so glyphs rebake
+  // only when the size really changes, not every frame the racer moves.
+  const float perMetre = height / (2.0f * std::tan(cam->fieldOfView * 0.5f * 0.017453292f) * at.z);
+  const float step = std::log(1.05f);
+  scale_ = std::exp(std::round(std::log(perMetre * worldUnit) / step) * step);
+  const RectTransform* rt = GetObject().GetComponent<RectTransform>();
+  size_ = rt ? glm::max(rt->sizeDelta, Vec2(1)) : Vec2(100);
+  safeRect_ = {Vec2(0), size_};
+  lowerLeft = Vec2(at.x, height - at.y) - size_ * scale_ * 0.5f;
+  (void)width;
+  return true;
 }
 
 }  // namespace engine

@@ -22,6 +22,11 @@ class Canvas final : public Component {
   int sortOrder = 0;
   /// Extra margin inside the safe area, canvas units (left, bottom, right, top).
   Vec4 safeMargin{0};
+  /// A world-space canvas (a racer's rank label) floats at its object's position,
+  /// drawn over the scene at the size `worldUnit` metres per canvas unit would have
+  /// through the main camera; its root RectTransform's size is the canvas size.
+  bool worldSpace = false;
+  float worldUnit = 0.01f;
 
   /// Window pixels per canvas unit for a window of `width` x `height`.
   float ScaleFor(int width, int height) const;
@@ -38,6 +43,9 @@ class Canvas final : public Component {
 
   /// Works out scale, size and safe rectangle for the window (the UI system calls it).
   void Refresh(int width, int height);
+  /// For a world-space canvas: scale, size and the window pixel (origin bottom-left)
+  /// of its lower-left corner. False when the main camera cannot see it.
+  bool RefreshWorld(int width, int height, Vec2& lowerLeft);
 
   ~Canvas() override;
   void OnEnable() override;

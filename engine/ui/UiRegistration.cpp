@@ -36,7 +36,9 @@ void RegisterUiComponents() {
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("sortOrder", &Canvas::sortOrder)
-      .Field("safeMargin", &Canvas::safeMargin);
+      .Field("safeMargin", &Canvas::safeMargin)
+      .Field("worldSpace", &Canvas::worldSpace)
+      .Field("worldUnit", &Canvas::worldUnit);
   r.Register<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)

@@ -51,10 +51,15 @@ void UiSystem::UpdateLayout() {
   const int w = Screen::Width(), h = Screen::Height();
   for (Canvas* canvas : canvases_) {
     if (!canvas->IsActiveAndEnabled()) continue;
-    canvas->Refresh(w, h);
+    Vec2 origin(0);
+    if (canvas->worldSpace) {
+      if (!canvas->RefreshWorld(w, h, origin)) continue;
+    } else {
+      canvas->Refresh(w, h);
+    }
     Context root;
     const float s = canvas->ScaleFactor();
-    root.matrix = glm::mat3(s, 0, 0, 0, s, 0, 0, 0, 1);
+    root.matrix = glm::mat3(s, 0, 0, 0, s, 0, origin.x, origin.y, 1);
     root.rect = {Vec2(0), canvas->Size()};
     root.safeRect = canvas->SafeRect();
     Visit(canvas->GetObject(), root, *canvas, true);

@@ -133,10 +133,11 @@ const SkinLook kPlayerLook = {"Materials/Racers/Player", "Materials/Racers/Skin"
                               "Materials/Racers/Crown"};
 
 Obj Label(const std::string& id, const std::string& text) {
-  return Obj("Label").Id(id).Scale(0.01, 0.01, 0.01)
+  return Obj("Label").Id(id)
+      .Comp({{"type", "Canvas"}, {"worldSpace", true}, {"worldUnit", 0.006}})
       .Comp({{"type", "RectTransform"}, {"sizeDelta", Json::array({160, 64})}})
-      .Comp({{"type", "Text"}, {"text", text}, {"fontSize", 48}, {"alignment", "center"}, {"color", "#ffffff"},
-             {"outlineColor", "#1d2a5a"}, {"outlineWidth", 3}});
+      .Comp({{"type", "Text"}, {"text", text}, {"fontSize", 52}, {"alignment", "center"}, {"color", "#ffffff"},
+             {"outlineColor", "#1d2a5a"}, {"outlineWidth", 4}, {"raycastTarget", false}});
 }
 
 Json RacerBody(const char* type) {
