@@ -39,7 +39,7 @@ void BM_Race(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      GameManager::ResetForTests();
+      ForgetGameSingletons();
       Engine eng(Headless(static_cast<uint64_t>(state.iterations()) + 1));
       RegisterGameComponents();
       InstallStandardServices(eng);

@@ -80,3 +80,13 @@ void RegisterGameComponents() {
       .Field("position", &EnemyMovement::position)
       .Field("layer", &EnemyMovement::layer);
 }
+
+void ForgetGameSingletons() {
+  GameManager::ResetForTests();
+  AdsManager::ResetForTests();
+  ResourceManager::ResetForTests();
+  AudioManager::ResetForTests();
+  ParticleManager::ResetForTests();
+  UIManager::ResetForTests();
+  Chronos::chronosInit = false;
+}

@@ -77,12 +77,7 @@ RaceResult Race(int level, uint64_t seed) {
     store.Flush();
   }
   const std::string report = config.dataDir + "/report.jsonl";
-  GameManager::ResetForTests();
-  AdsManager::ResetForTests();
-  ResourceManager::ResetForTests();
-  AudioManager::ResetForTests();
-  ParticleManager::ResetForTests();
-  UIManager::ResetForTests();
+  ForgetGameSingletons();
   Engine eng(config);
   RegisterGameComponents();
   InstallStandardServices(eng);

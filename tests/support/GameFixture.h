@@ -24,14 +24,8 @@ class GameFixture : public EngineFixture {
     EngineFixture::SetUp();
     RegisterGameComponents();
     engine::InstallStandardServices(*engine);
-    GameManager::ResetForTests();
-    AdsManager::ResetForTests();
-    ResourceManager::ResetForTests();
-    AudioManager::ResetForTests();
-    ParticleManager::ResetForTests();
-    UIManager::ResetForTests();
+    ForgetGameSingletons();
     engine::SocialSdk::Reset();
-    Chronos::chronosInit = false;
   }
 };
 
