@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "app/RaceFlow.h"
+#include "app/GameBoot.h"
 #include "app/UiSample.h"
-#include "core/GameRegistry.h"
-#include "engine/StandardServices.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SocialSdk.h"
-#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -75,16 +71,8 @@ int main(int argc, char** argv) {
   Autopilot autopilot;
   if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
   eng.AddService(std::make_unique<DebugKeys>());
-  RegisterGameComponents();
-  engine::InstallStandardServices(eng, &events);
-
-  auto scene = engine::Resources::LoadTemplate("Scenes/Main");
-  if (!scene) {
-    engine::Log::Error("The game scene Scenes/Main cannot be loaded; nothing to run");
-    return 1;
-  }
-  scene->Instantiate(eng.GetScene());
-  auto* flow = eng.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
+  RaceFlow* flow = BootGame(eng, &events);
+  if (!flow) return 1;
   flow->races = races;
   flow->reportPath = cl.Value("--report");
   return eng.Run();

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/Autopilot.h"
-#include "app/RaceFlow.h"
+#include "app/GameBoot.h"
 #include "core/GameManager.h"
 #include "core/GameRegistry.h"
 #include "engine/StandardServices.h"
@@ -41,13 +41,9 @@ void BM_Race(benchmark::State& state) {
     {
       ForgetGameSingletons();
       Engine eng(Headless(static_cast<uint64_t>(state.iterations()) + 1));
-      RegisterGameComponents();
-      InstallStandardServices(eng);
       Autopilot autopilot;
       eng.AddInputSource(&autopilot);
-      Resources::LoadTemplate("Scenes/Main")->Instantiate(eng.GetScene());
-      auto* flow = eng.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
-      flow->races = 1;
+      BootGame(eng)->races = 1;
       GameManager* gm = nullptr;
       while (!(gm = GameManager::Instance()) || !gm->IsGameplay()) eng.RunFrame();  // boot and countdown
       const double start = Time::SinceStart();

@@ -10,7 +10,7 @@
 
 #include "GameFixture.h"
 #include "app/Autopilot.h"
-#include "app/RaceFlow.h"
+#include "app/GameBoot.h"
 #include "core/Const.h"
 #include "core/LevelContract.h"
 #include "engine/audio/AudioBackend.h"
@@ -79,12 +79,9 @@ RaceResult Race(int level, uint64_t seed) {
   const std::string report = config.dataDir + "/report.jsonl";
   ForgetGameSingletons();
   Engine eng(config);
-  RegisterGameComponents();
-  InstallStandardServices(eng);
   Autopilot autopilot;
   eng.AddInputSource(&autopilot);
-  Resources::LoadTemplate("Scenes/Main")->Instantiate(eng.GetScene());
-  auto* flow = eng.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
+  RaceFlow* flow = BootGame(eng);
   flow->races = 1;
   flow->reportPath = report;
   eng.Run();

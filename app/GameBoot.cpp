@@ -1,0 +1,19 @@
+#include "app/GameBoot.h"
+
+#include "core/GameRegistry.h"
+#include "engine/StandardServices.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
+
+RaceFlow* BootGame(engine::Engine& engine, engine::PlatformEvents* events) {
+  RegisterGameComponents();
+  engine::InstallStandardServices(engine, events);
+  auto scene = engine::Resources::LoadTemplate("Scenes/Main");
+  if (!scene) {
+    engine::Log::Error("The game scene Scenes/Main cannot be loaded; nothing to run");
+    return nullptr;
+  }
+  scene->Instantiate(engine.GetScene());
+  return engine.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
+}
