@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "race/LevelController.h"
+#include "race/Multiplier.h"
 
 using namespace engine;
 
@@ -190,6 +191,41 @@ TEST_F(PlayerMovementTest, TouchingABotKillsItOnce) {
   EXPECT_EQ(gm->Position(), 1) << "a dead bot counts as behind";
   RunSeconds(3);  // the "Hit" effect has come and gone
   EXPECT_EQ(gm->TempKill(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Dropping the racer onto a pad ends the race with the pad's multiplier; water only stops it.
+TEST_F(PlayerMovementTest, LandingOnAPadScoresAndWaterOnlyStops) {
+  struct Case {
+    const char* tag;
+    int multiply;
+    bool ends;
+  };
+  for (const Case c : {Case{"Water", 0, false}, Case{"Finish", 5, true}}) {
+    SCOPED_TRACE(c.tag);
+    gm->SetIsGameplay(true);
+    gm->SetPosition(3);
+    player->rb->SetConstraints(kFreezeRotation);
+    auto* pad = scene().CreateObject(c.tag);
+    pad->tag = c.tag;
+    pad->GetTransform().SetPosition({0, 10, 60});
+    pad->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+    if (c.multiply) pad->AddComponent<Multiplier>()->multiply = c.multiply;
+    player->GetTransform().SetPosition({0, 12, 60});
+    player->rb->SetVelocity({0, 0, 0});
+    RunSeconds(1);
+    EXPECT_EQ(player->rb->Constraints(), kFreezeAll);
+    EXPECT_LT(glm::length(player->rb->Velocity()), 1e-3f);
+    EXPECT_EQ(gm->IsGameplay(), !c.ends);
+    if (c.ends) {
+      EXPECT_EQ(gm->Multiplier(), 5);
+      EXPECT_EQ(gm->Score(), 5 * 600) << "3rd place wins and scores its bonus";
+    }
+    scene().Destroy(pad);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/resources/Json.h"
+
+#include <fstream>
 
 using namespace engine;
 
@@ -109,6 +112,13 @@ TEST_F(SpineTest, SocialSdkCoverStopsTime) {
   EXPECT_EQ(Time::TimeScale(), 1.0f);
 
   ads->SendAnalytics("level_end", "level", "3");
+  std::ifstream file(engine->DataDir() + "/analytics.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line));
+  const Json logged = Json::parse(line);
+  EXPECT_EQ(logged["event"], "level_end");
+  EXPECT_EQ(logged["params"]["level"], "3");
+  EXPECT_TRUE(logged["time"].is_number());
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "level_end");
   EXPECT_EQ(Analytics::Events()[0].parameters, (Analytics::Parameters{{"level", "3"}}));
