@@ -33,7 +33,7 @@ float Canvas::ScaleFor(int width, int height) const {
 }
 
 void Canvas::Refresh(int width, int height) {
-  scale_ = ScaleFor(width, height);
+  scale_ = bakeScale_ = ScaleFor(width, height);
   size_ = Vec2(std::max(width, 1), std::max(height, 1)) / scale_;
   safeRect_.min = Vec2(g_insets.x, g_insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
   safeRect_.max = size_ - Vec2(g_insets.z, g_insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
@@ -49,11 +49,11 @@ bool Canvas::RefreshWorld(int width, int height, Vec2& lowerLeft) {
   if (!cam) return false;
   const Vec3 at = cam->WorldToScreenPoint(GetTransform().Position());
   if (at.z <= cam->nearClip) return false;
-  // Window pixels per metre at that distance, in steps of about 5% so glyphs rebake
-  // only when the size really changes, not every frame the racer moves.
   const float perMetre = height / (2.0f * std::tan(cam->fieldOfView * 0.5f * 0.017453292f) * at.z);
-  const float step = std::log(1.05f);
-  scale_ = std::exp(std::round(std::log(perMetre * worldUnit) / step) * step);
+  scale_ = perMetre * worldUnit;
+  // Capped at one pixel per unit: a label flying past the lens is drawn big and soft
+  // rather than baked at hundreds of pixels, which would flood the shared atlas.
+  bakeScale_ = std::exp2(std::clamp(std::round(std::log2(std::max(scale_, 1e-3f))), -4.0f, 0.0f));
   const RectTransform* rt = GetObject().GetComponent<RectTransform>();
   size_ = rt ? glm::max(rt->sizeDelta, Vec2(1)) : Vec2(100);
   safeRect_ = {Vec2(0), size_};

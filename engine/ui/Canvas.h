@@ -32,6 +32,10 @@ class Canvas final : public Component {
   float ScaleFor(int width, int height) const;
   /// From the latest layout.
   float ScaleFactor() const { return scale_; }
+  /// Pixels per unit glyphs and shapes are baked at: the scale itself on screen; for a
+  /// world-space canvas, whose scale changes every frame, the nearest power of two
+  /// (1/16 to 1), so a label rebakes only when its size halves or doubles.
+  float BakeScale() const { return bakeScale_; }
   Vec2 Size() const { return size_; }
   /// The canvas rectangle its children lay out in (inside the safe area), canvas units.
   UiRect SafeRect() const { return safeRect_; }
@@ -53,6 +57,7 @@ class Canvas final : public Component {
 
  private:
   float scale_ = 1;
+  float bakeScale_ = 1;
   Vec2 size_{1080, 1920};
   UiRect safeRect_;
 };

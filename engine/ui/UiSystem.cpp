@@ -116,7 +116,7 @@ const UiDrawList& UiSystem::BuildDrawList(float density) {
   for (const Entry& e : entries_) {
     Graphic* g = e.graphic;
     RectTransform* rt = g->GetRectTransform();
-    const float ppu = e.canvas->ScaleFactor() * density;
+    const float ppu = e.canvas->BakeScale() * density;
     if (g->NeedsRebuild(ppu)) {
       g->Rebuild(scratch_);
       ++rebuilt_;
