@@ -21,8 +21,18 @@ inline std::string FreshDir(const std::string& name) {
   if (info) leaf += std::string("-") + info->test_suite_name() + "-" + info->name();
   for (char& c : leaf)
     if (c == '/') c = '_';
-  // The process id keeps parallel test processes (and parallel checkouts) apart.
-  const auto dir = std::filesystem::temp_directory_path() / ("flumerush-tests-" + std::to_string(::getpid())) / leaf;
+  // The process id keeps parallel test processes (and parallel checkouts) apart;
+  // the process's folder goes when the process ends.
+  struct ProcessFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("flumerush-tests-" + std::to_string(::getpid()));
+    ~ProcessFolder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static ProcessFolder folder;
+  const auto dir = folder.path / leaf;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
