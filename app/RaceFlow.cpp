@@ -58,17 +58,17 @@ engine::Routine RaceFlow::Flow() {
       }
       if (killShotIn >= 0 && killShotIn-- == 0) engine::Screenshot::RequestNamed(race + "kill");
     }
-    co_await engine::Seconds{0.6f};
-    engine::Screenshot::RequestNamed(race + "landing");
     const bool finished = !gm->IsGameplay();
     Report(engine::Time::SinceStart() - started, finished);
+    co_await engine::Seconds{0.6f};  // the splash and confetti are up
+    engine::Screenshot::RequestNamed(race + "landing");
     if (!finished) {
       engine::Log::Error("The race on level " + std::to_string(gm->Level()) + " did not end within " +
                          std::to_string(static_cast<int>(raceTimeout)) + " s; reloading it");
       gm->SetIsGameplay(false);
     }
     ++finished_;
-    co_await engine::Seconds{2.6f};  // the result screen comes 3 s after the finish
+    co_await engine::Seconds{2.6f};  // with the 0.6 s above: the result screen comes 3 s after the finish
     if (races >= 0 && finished_ >= races) {
       engine::Application::Quit();
       co_return;
