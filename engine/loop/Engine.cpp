@@ -18,10 +18,6 @@ namespace engine {
 namespace {
 Engine* g_engine = nullptr;
 
-double Now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string ChooseDataDir(const EngineConfig& config) {
   if (!config.dataDir.empty()) return config.dataDir;
@@ -115,7 +111,7 @@ void Engine::AdvanceClocks() {
   if (config_.fixedDt > 0) {
     real = config_.fixedDt;
   } else {
-    const double now = Now();
+    const double now = Time::Monotonic();
     real = lastTick_ < 0 ? 1.0 / 60.0 : now - lastTick_;
     lastTick_ = now;
   }
@@ -149,10 +145,10 @@ void Engine::WaitForNextFrame() {
   const int fps = Application::TargetFrameRate();
   if (fps <= 0) return;
   const double period = 1.0 / fps;
-  const double now = Now();
+  const double now = Time::Monotonic();
   if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
   nextFrameAt_ += period;
-  const double wait = nextFrameAt_ - Now();
+  const double wait = nextFrameAt_ - Time::Monotonic();
   if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/loop/Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -18,6 +19,11 @@ Clocks& Time::Current() {
 }
 
 void Time::SetCurrent(Clocks* clocks) { g_clocks = clocks; }
+
+double Time::Monotonic() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 float Time::DeltaTime() { return Current().inFixedStep ? Clocks::kFixedStep : Current().deltaTime; }
 float Time::UnscaledDeltaTime() { return Current().unscaledDeltaTime; }

@@ -32,6 +32,9 @@ class Time {
   static double RealtimeSinceStartup();
   static uint64_t FrameCount();
 
+  /// Seconds on the steady clock (for measuring, not for game time).
+  static double Monotonic();
+
   static Clocks& Current();
   static void SetCurrent(Clocks* clocks);
 };

@@ -17,6 +17,7 @@
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/loop/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screenshot.h"
@@ -28,11 +29,6 @@ namespace engine {
 
 namespace {
 Renderer* g_current = nullptr;
-
-double Now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgCount };
 
@@ -325,7 +321,7 @@ void Renderer::OnInput() {
 }
 
 void Renderer::OnRender() {
-  const double start = Now();
+  const double start = Time::Monotonic();
   Gl& gl = *gl_;
   ++gl.frame;
   stats_ = {};
@@ -618,7 +614,7 @@ void Renderer::OnRender() {
 
   gl.target.Resolve();
   gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
-  stats_.submitSeconds = Now() - start;
+  stats_.submitSeconds = Time::Monotonic() - start;
   if (captureWindow_) {
     captureWindow_ = false;
     windowW_ = window_->DrawableWidth();

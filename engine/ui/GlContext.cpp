@@ -3,13 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 // Private copy: keeps the UI clear of other modules' stb builds at link time.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <filesystem>
 

@@ -1,14 +1,6 @@
 #include "engine/ui/UiTexture.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <unordered_map>
 
