@@ -6,14 +6,14 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 
-RaceFlow* BootGame(engine::Engine& engine, engine::PlatformEvents* events) {
+bool BootGame(engine::Engine& engine, engine::PlatformEvents* events) {
   RegisterGameComponents();
   engine::InstallStandardServices(engine, events);
   auto scene = engine::Resources::LoadTemplate("Scenes/Main");
   if (!scene) {
     engine::Log::Error("The game scene Scenes/Main cannot be loaded; nothing to run");
-    return nullptr;
+    return false;
   }
   scene->Instantiate(engine.GetScene());
-  return engine.GetScene().CreateObject("RaceFlow")->AddComponent<RaceFlow>();
+  return true;
 }

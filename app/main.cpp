@@ -7,6 +7,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
+#include "app/RaceReport.h"
 #include "app/UiSample.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
@@ -23,14 +24,12 @@ const std::vector<engine::FlagSpec> kGameFlags = {
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
 };
 
-// Debug keys: the back key quits (until the screens handle it); H covers and
-// uncovers the game as the social SDK's own screens would.
+// Debug key: H covers and uncovers the game as the social SDK's own screens would.
 class DebugKeys final : public engine::Service {
  public:
   void OnInput() override {
-    const auto& input = engine::Input::State();
-    if (input.BackPressed()) engine::Application::Quit();
-    if (input.KeyPressed(engine::Key::H)) engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
+    if (engine::Input::State().KeyPressed(engine::Key::H))
+      engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
   }
 };
 
@@ -61,6 +60,9 @@ int main(int argc, char** argv) {
     if (ec != std::errc() || end != v.data() + v.size() || races < 1) return Usage("bad value '" + v + "' for --races (expected N >= 1)");
   }
 
+  // A report that cannot be written is refused before anything starts: no race is lost unseen.
+  const std::string reportPath = cl.Value("--report");
+  if (std::string error; !RaceReport::CanWrite(reportPath, error)) return Usage(error);
   engine::EngineConfig config = cl.config;
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
   if (cl.Has("--ui-sample")) return RunUiSample(config);
@@ -71,9 +73,9 @@ int main(int argc, char** argv) {
   Autopilot autopilot;
   if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
   eng.AddService(std::make_unique<DebugKeys>());
-  RaceFlow* flow = BootGame(eng, &events);
-  if (!flow) return 1;
-  flow->races = races;
-  flow->reportPath = cl.Value("--report");
+  if (!BootGame(eng, &events)) return 1;
+  auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
+  report->races = races;
+  if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);
   return eng.Run();
 }

@@ -43,7 +43,7 @@ void BM_Race(benchmark::State& state) {
       Engine eng(Headless(static_cast<uint64_t>(state.iterations()) + 1));
       Autopilot autopilot;
       eng.AddInputSource(&autopilot);
-      BootGame(eng)->races = 1;
+      BootGame(eng);
       GameManager* gm = nullptr;
       while (!(gm = GameManager::Instance()) || !gm->IsGameplay()) eng.RunFrame();  // boot and countdown
       const double start = Time::SinceStart();

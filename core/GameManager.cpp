@@ -55,6 +55,8 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
 
 engine::Routine GameManager::LoadLevel(bool next) {
   (void)next;  // the level always comes from the save record: a retry replays it, a win already raised it
+  // A result still waiting to be shown belongs to the level being left.
+  if (IFinishGame.Running()) StopRoutine(IFinishGame);
   SetIsGameplay(false);
   SetTempMoney(0);
   SetTempKill(0);
@@ -112,20 +114,19 @@ void GameManager::FinishGame(bool win) {
   if (Score() > BestScore()) SetBestScore(Score());
   if (auto* names = ResourceManager::Instance()) names->Shuffle();
   SetIsGameplay(false);
+  // The won level is saved now, with the score: a player who closes the game
+  // during the result's wait keeps it. The event still names the level raced.
+  scoredLevel_ = Level();
+  if (win) AddLatestLevel();
   if (IFinishGame.Running()) StopRoutine(IFinishGame);
   IFinishGame = StartRoutine(_FinishGame(win));
 }
 
 engine::Routine GameManager::_FinishGame(bool win) {
-  if (auto* ads = AdsManager::Instance()) ads->SendAnalytics(win ? "level_end" : "level_fail", "level", std::to_string(Level()));
+  if (auto* ads = AdsManager::Instance())
+    ads->SendAnalytics(win ? "level_end" : "level_fail", "level", std::to_string(scoredLevel_));
   co_await engine::Seconds{3};
-  UIManager* ui = UIManager::Instance();
-  if (win) {
-    if (ui) ui->UIState(UISTATE::WIN, 0);
-    AddLatestLevel();
-  } else if (ui) {
-    ui->UIState(UISTATE::LOSE, 0);
-  }
+  if (UIManager* ui = UIManager::Instance()) ui->UIState(win ? UISTATE::WIN : UISTATE::LOSE, 0);
 }
 
 engine::Transform* GameManager::Player() const {

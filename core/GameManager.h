@@ -94,4 +94,5 @@ class GameManager : public Singleton<GameManager> {
   int score_ = 0;
   int multiplier_ = 0;
   int loadedStage_ = 0;
+  int scoredLevel_ = 0;  // the level the last scored race was on
 };

@@ -21,6 +21,7 @@
 #include "race/Slide.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
+#include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
 void RegisterGameComponents() {
@@ -30,6 +31,8 @@ void RegisterGameComponents() {
   engine::RegisterAudioComponents();
   engine::RegisterAnimationComponents();
   engine::RegisterParticleComponents();
+
+  RegisterScreenComponents();
 
   auto& r = engine::ComponentRegistry::Instance();
   r.Register<GameManager>("GameManager")
@@ -45,14 +48,6 @@ void RegisterGameComponents() {
   r.Register<Chronos>("Chronos");
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
-  r.Register<UIManager>("UIManager").Field("canvas", &UIManager::canvas).Field("CheatMoney", &UIManager::CheatMoney).Field("canBuy", &UIManager::canBuy);
-  r.Register<UIGameplay>("UIGameplay")
-      .Field("progress", &UIGameplay::progress)
-      .Field("altitude", &UIGameplay::altitude)
-      .Field("position", &UIGameplay::position)
-      .Field("level", &UIGameplay::level)
-      .Field("killCount", &UIGameplay::killCount)
-      .Field("altitudeMeter", &UIGameplay::altitudeMeter);
   r.Register<ParticleManager>("ParticleManager");
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");

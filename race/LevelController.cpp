@@ -1,6 +1,7 @@
 #include "race/LevelController.h"
 
 #include "core/GameManager.h"
+#include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 
 void LevelController::Init() {

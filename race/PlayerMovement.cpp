@@ -7,15 +7,22 @@
 #include "engine/platform/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/loop/Application.h"
+#include "engine/ui/UiSystem.h"
 #include "race/EnemyMovement.h"
 #include "race/LevelController.h"
 #include "race/Multiplier.h"
 #include "race/RacerVisuals.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
+#include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 
 using engine::Vec3;
+
+namespace {
+constexpr float kReferenceWidth = 1080;
+}  // namespace
 
 void PlayerMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
@@ -39,11 +46,23 @@ void PlayerMovement::Update() {
 
   if (!isFly && body.Position().y > 6.0f) isFly = true;
 
-  const float pointerX = engine::Input::MousePosition().x;
-  if (engine::Input::GetMouseButtonDown()) {
+  // Finger movement in pixels of the 1080-wide reference screen, so a swipe steers alike on every phone.
+  const float pointerX = engine::Input::MousePosition().x * kReferenceWidth / static_cast<float>(std::max(engine::Screen::Width(), 1));
+  // A finger held on a UI control (the pause button) is not steering the racer.
+  const engine::UiSystem* ui = engine::UiSystem::Current();
+  const bool fingerOnUi = ui && ui->PressedControl();
+  // A finger already down when the race goes live is a press: players hold through the countdown.
+  const bool pressed = !fingerOnUi && (engine::Input::GetMouseButtonDown() || (engine::Input::GetMouseButton() && !isHold));
+  if (pressed) {
     isHold = true;
     startPos = pointerX;
     HoldRules();
+    if (engine::Input::GetMouseButtonUp()) {  // tapped within one frame: it ends released
+      deltaPos = 0;
+      isHold = false;
+    }
+  } else if (fingerOnUi && !isHold) {
+    ReleaseRules();
   } else if (engine::Input::GetMouseButton()) {
     if (isHold) {
       deltaPos = startPos - pointerX;
@@ -124,7 +143,8 @@ void PlayerMovement::FinishSequence(const engine::Collision& collision) {
   GameManager* gm = GameManager::Instance();
   // The level contract guarantees a multiplier on every pad; a pad without one scores as x1.
   const auto* pad = collision.collider->GetObject().GetComponent<Multiplier>();
-  if (gm) gm->SetMultiplier(pad ? pad->multiply : 1);
+  // A second pad touched after the race was scored changes nothing.
+  if (gm && gm->IsGameplay()) gm->SetMultiplier(pad ? pad->multiply : 1);
   Freeze();
   if (gm) gm->FinishGame(gm->Position() < 4);
 }

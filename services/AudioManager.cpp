@@ -50,7 +50,16 @@ void AudioManager::MuteSound(bool sound) {
 }
 
 void AudioManager::MuteBGM(bool sound) {
+  if (audioSourceBGM) audioSourceBGM->SetMute(sound);
   if (auto* gm = GameManager::Instance()) gm->SetBGM(!sound);
+}
+
+void AudioManager::ApplySound(bool on) {
+  if (audioSourceSFX) audioSourceSFX->SetMute(!on);
+}
+
+void AudioManager::ApplyMusic(bool on) {
+  if (audioSourceBGM) audioSourceBGM->SetMute(!on);
 }
 
 std::shared_ptr<const engine::AudioClip> AudioManager::Clip(SFX sfx) const {

@@ -35,8 +35,11 @@ class AudioManager : public Singleton<AudioManager> {
   void PlaySFX(SFX sfx);
   /// true mutes the effects (the music plays on) and saves the inverse as the sound setting.
   void MuteSound(bool sound);
-  /// Saves the inverse as the music setting; the music itself plays on.
+  /// true mutes the music and saves the inverse as the music setting.
   void MuteBGM(bool sound);
+  /// Start-up: the stored settings reach the sources without being saved again.
+  void ApplySound(bool on);
+  void ApplyMusic(bool on);
   static std::string SBSFX(int tag);
 
   /// For tests and the HUD of a future debug overlay: the loaded clip of a slot, or nullptr.

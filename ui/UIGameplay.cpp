@@ -4,12 +4,20 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Input.h"
 #include "race/LevelController.h"
 #include "race/RankText.h"
+#include "ui/UIManager.h"
+#include "ui/UIPause.h"
 
 void UIGameplay::Update() {
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->IsGameplay()) return;
+  const engine::InputState& input = engine::Input::State();
+  if (input.KeyPressed(engine::Key::Back) || input.FocusLost()) {
+    if (!PauseOpen()) OpenPause();
+  }
   if (progress) progress->SetValue(gm->Progression());
   if (gm->levelController && gm->levelController->player) {
     const PlayerMovement& p = *gm->levelController->player;
@@ -41,4 +49,24 @@ void UIGameplay::UpdatePosition(int rank) {
 void UIGameplay::UpdateKill() {
   GameManager* gm = GameManager::Instance();
   if (gm && killCount) killCount->SetText("X" + std::to_string(gm->TempKill()));
+}
+
+void UIGameplay::InitPause() {
+  if (!pause) pause = GetComponentInChildren<UIPause>(true);
+  if (!pause) return;
+  pause->GetObject().SetActive(false);
+  pause->Init();
+  engine::Ref<UIGameplay> self(this);
+  if (pauseButton) pauseButton->onClick.AddListener([self] { if (self) self->OpenPause(); });
+}
+
+bool UIGameplay::PauseOpen() const { return pause && pause->GetObject().ActiveSelf(); }
+
+void UIGameplay::OpenPause() {
+  GameManager* gm = GameManager::Instance();
+  UIManager* ui = UIManager::Instance();
+  if (!pause || PauseOpen() || !gm || !gm->IsGameplay() || !ui || ui->currState != UISTATE::INGAME) return;
+  pause->EnableUI();
+  pause->GetObject().SetActive(true);
+  engine::Time::SetTimeScale(0);
 }

@@ -1,9 +1,14 @@
 #pragma once
-// The race HUD: progress and speed bars, height meter, live position and kills.
+// The race HUD: progress and speed bars, height meter, live position and kills,
+// and the pause button. The pause dialog lives inside the HUD's template; it
+// opens from the button, the back key, or the game losing focus mid-race.
 
 #include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+
+class UIPause;
 
 class UIGameplay : public engine::Component {
  public:
@@ -13,6 +18,8 @@ class UIGameplay : public engine::Component {
   engine::Ref<engine::Text> level;
   engine::Ref<engine::Text> killCount;
   engine::Ref<engine::Text> altitudeMeter;
+  engine::Ref<engine::Button> pauseButton;
+  engine::Ref<UIPause> pause;
 
   void Update() override;
   /// Resets the HUD for a new race, just before it is shown.
@@ -20,4 +27,10 @@ class UIGameplay : public engine::Component {
   /// Writes the rank with its suffix here and on the player's floating label.
   void UpdatePosition(int rank);
   void UpdateKill();
+
+  /// Wires the pause dialog once the settings are wired (end of the boot).
+  void InitPause();
+  /// Halts the race and opens the pause dialog; does nothing unless a race is running.
+  void OpenPause();
+  bool PauseOpen() const;
 };

@@ -1,14 +1,131 @@
 #include "ui/UIManager.h"
 
 #include "core/Chronos.h"
+#include "core/Const.h"
 #include "core/GameManager.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Vibration.h"
+#include "services/AudioManager.h"
+#include "services/PreLoader.h"
+#include "ui/UICountdown.h"
+#include "ui/UIGameplay.h"
+#include "ui/UILeave.h"
+#include "ui/UILoading.h"
+#include "ui/UILose.h"
+#include "ui/UIMenu.h"
+#include "ui/UISettings.h"
+#include "ui/UITransition.h"
+#include "ui/UIWin.h"
 
 namespace {
 void Show(engine::Ref<engine::SceneObject>& screen, bool on) {
   if (screen) screen->SetActive(on);
 }
+
+template <class T>
+T* Fetch(engine::Ref<engine::SceneObject>& screen, const char* name) {
+  T* component = PreLoader::Get<T>(screen.Get());
+  if (screen && !component) engine::Log::Error(std::string("The screen ") + Const::UI_PATH + name + " has no screen component");
+  return component;
+}
 }  // namespace
+
+const char* UIStateName(UISTATE state) {
+  switch (state) {
+    case UISTATE::MENU: return "MENU";
+    case UISTATE::LEAVE: return "LEAVE";
+    case UISTATE::INGAME: return "INGAME";
+    case UISTATE::SETTINGS: return "SETTINGS";
+    case UISTATE::WIN: return "WIN";
+    case UISTATE::LOSE: return "LOSE";
+    case UISTATE::SHOP: return "SHOP";
+    case UISTATE::COUNTDOWN: return "COUNTDOWN";
+  }
+  return "UNKNOWN";
+}
+
+void UIManager::Start() {
+  // Only the scene's manager, with its UI root, boots the game; one made on first
+  // use elsewhere (a tool, a test of one screen) has no screens to load.
+  if (canvas) StartRoutine(Preload());
+}
+
+void UIManager::Init() { StartRoutine(Preload()); }
+
+engine::Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::SceneObject>& into, bool active) {
+  // A missing screen leaves its field empty: the preloader has said so, and every
+  // use of a screen below checks for it.
+  engine::Routine load =
+      PreLoader::Load(Const::UI_PATH + name, [&into](engine::SceneObject* screen) { into = screen; }, canvas.Get(), active);
+  co_await load;
+}
+
+engine::Routine UIManager::Preload() {
+  // Awaited routines are named locals: temporaries inside a co_await are not safe with our compiler.
+  if (!loadingScreen) {
+    engine::Routine load = LoadScreen("Loading", loadingScreen, true);
+    co_await load;
+  } else {
+    loadingScreen->SetActive(true);
+  }
+  uiLoading = Fetch<UILoading>(loadingScreen, "Loading");
+  auto add = [this](float v) {
+    if (uiLoading) uiLoading->AddLoadingBar(v);
+  };
+  add(0.1f);
+  {
+    engine::Routine load = LoadScreen("MainMenu", mainMenu, false);
+    co_await load;
+  }
+  if (loadingScreen) loadingScreen->GetTransform().SetAsLastSibling();
+  const struct {
+    const char* name;
+    engine::Ref<engine::SceneObject>* field;
+    float addBefore;
+  } rest[] = {{"Countdown", &countdown, 0},   {"Gameplay", &gameplay, 0}, {"Tutorial", &tutorial, 0},
+              {"Shop", &shop, 0.1f},          {"Settings", &settings, 0}, {"Win", &win, 0},
+              {"Lose", &lose, 0},             {"Leave", &leave, 0.1f},    {"Transition", &transition, 0},
+              {"Raycast", &raycast, 0}};
+  for (const auto& screen : rest) {
+    if (screen.addBefore > 0) add(screen.addBefore);
+    engine::Routine load = LoadScreen(screen.name, *screen.field, false);
+    co_await load;
+  }
+  add(0.1f);
+  uiMenu = Fetch<UIMenu>(mainMenu, "MainMenu");
+  uiGameplay = Fetch<UIGameplay>(gameplay, "Gameplay");
+  uiLeave = Fetch<UILeave>(leave, "Leave");
+  uiWin = Fetch<UIWin>(win, "Win");
+  uiLose = Fetch<UILose>(lose, "Lose");
+  add(0.1f);
+  uiSettings = Fetch<UISettings>(settings, "Settings");
+  uiTransition = Fetch<UITransition>(transition, "Transition");
+  add(0.1f);
+  co_await engine::NextPhysicsStep{};
+  add(0.3f);
+  co_await engine::NextPhysicsStep{};
+
+  if (AudioManager* audio = AudioManager::Instance()) {
+    engine::Routine sounds = audio->Preload();
+    co_await sounds;
+  }
+  if (GameManager* gm = GameManager::Instance()) {
+    engine::Routine boot = gm->Preload();
+    co_await boot;
+  }
+  if (uiSettings) uiSettings->Init();
+  if (uiGameplay) uiGameplay->InitPause();
+  add(0.1f);
+  co_await engine::Seconds{1};
+
+  if (uiLoading) uiLoading->StartRoutine(uiLoading->_FadeAnimation());
+  UIState(UISTATE::MENU, 0.4f);
+  co_await engine::Seconds{0.4f};
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGM(BGM::BGM);
+  booted_ = true;
+}
 
 void UIManager::UIState(UISTATE state, float duration) {
   if (GameManager* gm = GameManager::Instance(); gm && gm->environment) gm->environment->SetActive(true);
@@ -17,9 +134,42 @@ void UIManager::UIState(UISTATE state, float duration) {
   Chronos::WaitOnRealtimeSecond([self, state] { if (self) self->Switch(state); }, duration);
 }
 
-void UIManager::Switch(UISTATE state) {
+bool UIManager::SkipMissingScreen(UISTATE state) {
+  // A screen whose template could not be loaded (already reported by the loader) is
+  // skipped so that the game goes on: no state may leave the player stuck. A manager
+  // without a UI root loaded no screens and has none to miss.
+  if (!canvas) return false;
   switch (state) {
     case UISTATE::MENU:
+      if (mainMenu) return false;
+      UIState(UISTATE::COUNTDOWN, 0);
+      return true;
+    case UISTATE::LEAVE: return !leave || !uiLeave;
+    case UISTATE::SETTINGS: return !settings || !uiSettings;
+    case UISTATE::COUNTDOWN:
+      if (countdown) return false;
+      Show(mainMenu, false);
+      Show(lose, false);
+      UICountdown::BeginRace();
+      return true;
+    case UISTATE::WIN:
+    case UISTATE::LOSE:
+      if (state == UISTATE::WIN ? (win && uiWin) : (lose && uiLose)) return false;
+      Show(gameplay, false);
+      StartTransition(0, true);
+      return true;
+    default: return false;
+  }
+}
+
+void UIManager::Switch(UISTATE state) {
+  if (SkipMissingScreen(state)) {
+    Show(raycast, false);
+    return;
+  }
+  switch (state) {
+    case UISTATE::MENU:
+      if (uiMenu) uiMenu->EnableUI();
       Show(loadingScreen, false);
       Show(leave, false);
       Show(mainMenu, true);
@@ -38,6 +188,7 @@ void UIManager::Switch(UISTATE state) {
       break;
     case UISTATE::SETTINGS: Show(settings, true); break;
     case UISTATE::WIN:
+      if (uiWin) uiWin->EnableUI();
       engine::Time::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, true);
@@ -45,6 +196,7 @@ void UIManager::Switch(UISTATE state) {
       break;
     case UISTATE::LOSE:
       Show(lose, true);
+      if (uiLose) uiLose->EnableUI();
       engine::Time::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, false);
@@ -58,6 +210,48 @@ void UIManager::Switch(UISTATE state) {
   }
   currState = state;
   Show(raycast, false);
+}
+
+void UIManager::Update() {
+  if (!engine::Input::GetKeyDown(engine::Key::Back)) return;
+  if (raycast && raycast->ActiveInHierarchy()) return;
+  switch (currState) {
+    case UISTATE::MENU:
+      engine::Vibration::Vibrate(25);
+      UIState(UISTATE::LEAVE, 0);
+      break;
+    case UISTATE::LEAVE:
+      if (uiLeave) uiLeave->Cancel();
+      break;
+    case UISTATE::SETTINGS:
+      if (uiSettings) uiSettings->Accept();
+      break;
+    default: break;
+  }
+}
+
+void UIManager::StartTransition(float delay, bool loadStage) {
+  Show(transition, true);
+  if (uiTransition)
+    uiTransition->StartTransition(loadStage, delay);
+  else
+    StartRoutine(_ReloadWithoutWipe(!loadStage, UISTATE::MENU));
+}
+
+void UIManager::StartTransition(bool retry) {
+  Show(transition, true);
+  if (uiTransition)
+    uiTransition->StartTransition(retry);
+  else
+    StartRoutine(_ReloadWithoutWipe(true, UISTATE::COUNTDOWN));
+}
+
+engine::Routine UIManager::_ReloadWithoutWipe(bool next, UISTATE then) {
+  if (GameManager* gm = GameManager::Instance()) {
+    engine::Routine load = gm->LoadLevel(next);
+    co_await load;
+  }
+  UIState(then, 0);
 }
 
 void UIManager::RaycastTarget(bool act) { Show(raycast, act); }

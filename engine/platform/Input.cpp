@@ -19,7 +19,7 @@ InputState& Input::State() {
 void Input::SetState(InputState* state) { g_state = state; }
 
 void InputState::BeginFrame() {
-  pressed_ = released_ = false;
+  pressed_ = released_ = focusLost_ = false;
   keys_.clear();
   text_.clear();
 }

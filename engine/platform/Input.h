@@ -39,6 +39,8 @@ class InputState {
   void FeedPointerUp(Vec2 position);
   void FeedKey(Key key);
   void FeedText(const std::string& utf8);
+  /// The window lost focus or the app went to the background this frame.
+  void FeedFocusLost() { focusLost_ = true; }
 
   bool PointerPressed() const { return pressed_; }    // went down this frame
   bool PointerHeld() const { return held_; }          // is down now
@@ -47,11 +49,12 @@ class InputState {
   bool KeyPressed(Key key) const;
   bool BackPressed() const { return KeyPressed(Key::Back); }
   const std::string& Text() const { return text_; }
+  bool FocusLost() const { return focusLost_; }
 
   bool multiTouchEnabled = true;
 
  private:
-  bool pressed_ = false, held_ = false, released_ = false;
+  bool pressed_ = false, held_ = false, released_ = false, focusLost_ = false;
   Vec2 position_{0};
   std::vector<Key> keys_;
   std::string text_;

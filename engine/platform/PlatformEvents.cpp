@@ -61,6 +61,11 @@ void PlatformEvents::Pump(InputState& input, uint64_t) {
         }
         break;
       case SDL_TEXTINPUT: input.FeedText(e.text.text); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          input.FeedFocusLost();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: input.FeedFocusLost(); break;
       default: break;
     }
   }

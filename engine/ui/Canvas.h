@@ -4,8 +4,9 @@
 // matching width and height by `matchWidthOrHeight` (0 width, 1 height, 0.5
 // both, blended in log space), so a portrait screen designed at 1080x1920 fits
 // any phone. Children keep inside the safe area (notches, rounded corners)
-// unless their RectTransform ignores it. Canvases draw in `sortOrder`, then in
-// the order they were shown; inside one, draw order is hierarchy order.
+// unless their RectTransform ignores it. World-space canvases draw first, under
+// every screen; then canvases draw in `sortOrder`, then in the order they were
+// shown; inside one, draw order is hierarchy order.
 
 #include <vector>
 

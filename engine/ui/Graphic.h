@@ -13,13 +13,16 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/AlphaTarget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiMeshBuilder.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public Component, public AlphaTarget {
  public:
+  float GetAlpha() const override { return color.a; }
+  void SetAlpha(float alpha) override { color.a = alpha; }
   Color color;
   /// Catches the pointer (and hides what lies beneath) when true.
   bool raycastTarget = true;

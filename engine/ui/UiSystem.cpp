@@ -44,9 +44,14 @@ void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Dr
 void UiSystem::UpdateLayout() {
   entries_.clear();
   canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
+  // World-space labels belong to the scene: they draw under every screen, then by sort order.
+  auto drawsAfter = [](const Canvas* a, const Canvas* b) {
+    if (a->worldSpace != b->worldSpace) return b->worldSpace;
+    return a->sortOrder > b->sortOrder;
+  };
   // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (no allocation per frame).
   for (size_t i = 1; i < canvases_.size(); ++i)
-    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+    for (size_t j = i; j > 0 && drawsAfter(canvases_[j - 1], canvases_[j]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
   const int w = Screen::Width(), h = Screen::Height();
   for (Canvas* canvas : canvases_) {

@@ -1,6 +1,6 @@
 // The shipped content: generators reproduce the committed files, every
-// template loads, every level meets the race contract, and the autopilot
-// finishes early, middle and late levels the same way for the same seed.
+// template loads, every level meets the race contract, and seeded autopilot
+// sessions through the real screens end as pinned.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "GameFixture.h"
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
+#include "app/RaceReport.h"
 #include "core/Const.h"
 #include "core/LevelContract.h"
 #include "engine/audio/AudioBackend.h"
@@ -26,6 +27,11 @@ namespace {
 TEST(ContentTest, LevelGeneratorReproducesTheCommittedFiles) {
   const std::string cmd = std::string(FLUME_BINARY_DIR) + "/levelgen --check --out " + FLUME_RESOURCES_DIR;
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "run build/release/levelgen and commit what it writes";
+}
+
+TEST(ContentTest, ScreenGeneratorReproducesTheCommittedFiles) {
+  const std::string cmd = std::string(FLUME_BINARY_DIR) + "/uigen --check --out " + FLUME_RESOURCES_DIR;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run build/release/uigen and commit what it writes";
 }
 
 class TemplatesTest : public testsupport::GameFixture {};
@@ -81,9 +87,11 @@ RaceResult Race(int level, uint64_t seed) {
   Engine eng(config);
   Autopilot autopilot;
   eng.AddInputSource(&autopilot);
-  RaceFlow* flow = BootGame(eng);
-  flow->races = 1;
-  flow->reportPath = report;
+  EXPECT_TRUE(BootGame(eng));
+  auto* observer = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
+  observer->races = 1;
+  std::string error;
+  EXPECT_TRUE(observer->OpenReport(report, error)) << error;
   eng.Run();
   std::ifstream in(report);
   RaceResult r;
@@ -92,26 +100,38 @@ RaceResult Race(int level, uint64_t seed) {
   return r;
 }
 
-TEST(AutopilotTest, FinishesEarlyMiddleAndLateLevelsTheSameWayEachTime) {
-  for (int level : {1, 25, 50}) {
-    const RaceResult first = Race(level, 7);
-    const RaceResult again = Race(level, 7);
-    ASSERT_FALSE(first.line.empty()) << level;
-    const Json j = Json::parse(first.line);
-    EXPECT_EQ(j["level"], level);
-    EXPECT_EQ(j["template"], level);
-    EXPECT_NE(j["result"], "timeout") << first.line;
-    EXPECT_GE(j["multiplier"].get<int>(), 1);
+// The whole game on the autopilot, as `flumerush --autoplay --races 1` plays it:
+// boot, tap Play on the menu, the countdown, the race, the result screen. A
+// seeded race always ends the same way, so its figures are pinned: a change to a
+// rule of the race, the flow or the content moves one of them.
+TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
+  struct Case {
+    int level;
+    const char* result;
+    int position, kills, multiplier, score;
+  };
+  const Case cases[] = {{1, "win", 1, 5, 3, 4500}, {25, "win", 1, 5, 3, 4500}, {50, "lose", 5, 3, 10, 7000}};
+  for (const Case& c : cases) {
+    const RaceResult r = Race(c.level, 7);
+    ASSERT_FALSE(r.line.empty()) << c.level;
+    const Json j = Json::parse(r.line);
+    EXPECT_EQ(j["level"], c.level);
+    EXPECT_EQ(j["template"], c.level);
+    EXPECT_EQ(j["result"], c.result) << r.line;
+    EXPECT_EQ(j["position"], c.position) << r.line;
+    EXPECT_EQ(j["kills"], c.kills) << r.line;
+    EXPECT_EQ(j["multiplier"], c.multiplier) << r.line;
+    EXPECT_EQ(j["score"], c.score) << r.line;
     EXPECT_GT(j["raceSeconds"].get<double>(), 20.0) << "a race that feels like one";
-    EXPECT_EQ(first.line, again.line) << "same seed, same race";
-    EXPECT_EQ(first.sounds, again.sounds);
-    // The music starts once, knock-offs hit, and the landing sounds its three clips together.
-    ASSERT_GE(first.sounds.size(), 4u);
-    EXPECT_EQ(first.sounds.front(), "WaterStream");
-    const std::vector<std::string> landing(first.sounds.end() - 3, first.sounds.end());
-    EXPECT_EQ(landing, (std::vector<std::string>{"WaterSplash", "Finish_Cheer", "Finish_Landing"}));
-    const auto hits = std::count(first.sounds.begin(), first.sounds.end(), "Hit");
-    EXPECT_EQ(hits, j["kills"].get<int>());
+    // What a player hears: the music, the Play tap, the countdown, a hit per
+    // knock-off, the landing's three clips together, then the result's jingle.
+    ASSERT_GE(r.sounds.size(), 10u);
+    const std::vector<std::string> opening(r.sounds.begin(), r.sounds.begin() + 6);
+    EXPECT_EQ(opening, (std::vector<std::string>{"WaterStream", "Accept", "Ready", "Ready", "Ready", "Go"}));
+    const std::vector<std::string> ending(r.sounds.end() - 4, r.sounds.end());
+    EXPECT_EQ(ending, (std::vector<std::string>{"WaterSplash", "Finish_Cheer", "Finish_Landing",
+                                                std::string(c.result) == "win" ? "Win" : "Lose"}));
+    EXPECT_EQ(std::count(r.sounds.begin(), r.sounds.end(), "Hit"), c.kills);
   }
   Log::SetConsoleLevel(LogLevel::Info);
 }

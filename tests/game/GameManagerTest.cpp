@@ -59,9 +59,9 @@ TEST_F(GameManagerTest, OnlyTheFirstFinishCountsAndBestScoreSavesWhenStrictlyHig
   PrefsStore onDisk(engine->DataDir());
   EXPECT_NE(onDisk.GetString("_data").find("\"bestScore\":2000"), std::string::npos);
 
-  Live(1, 0, 2);  // an equal score leaves the record alone
+  Live(4, 0, 4);  // an equal score on a lost race leaves the record alone
   Prefs::SetString("_data", "marker");
-  gm->FinishGame(true);
+  gm->FinishGame(false);
   EXPECT_EQ(Prefs::GetString("_data"), "marker");
   Live(1, 1, 2);
   gm->FinishGame(true);
@@ -76,13 +76,16 @@ TEST_F(GameManagerTest, ResultRoutineSendsEventsWaitsAndRaisesLevelOnAWin) {
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "level_end");
   EXPECT_EQ(Analytics::Events()[0].parameters, (Analytics::Parameters{{"level", "3"}}));
+  EXPECT_EQ(gm->Level(), 4) << "the won level is saved with the score";
+  EXPECT_NE(PrefsStore(engine->DataDir()).GetString("_data").find("\"level\":4"), std::string::npos)
+      << "on disk at once: closing the game during the result's wait keeps it";
   Time::SetTimeScale(0);
   RunSeconds(5);
-  EXPECT_EQ(gm->Level(), 3) << "the result waits for scaled time";
+  EXPECT_NE(UIManager::Instance()->currState, UISTATE::WIN) << "the result waits for scaled time";
   Time::SetTimeScale(1);
-  RunSeconds(3.1);
-  EXPECT_EQ(gm->Level(), 4);
-  RunSeconds(0.2);
+  RunSeconds(2.9);
+  EXPECT_NE(UIManager::Instance()->currState, UISTATE::WIN);
+  RunSeconds(0.3);
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::WIN);
 
   Analytics::Clear();
@@ -93,6 +96,16 @@ TEST_F(GameManagerTest, ResultRoutineSendsEventsWaitsAndRaisesLevelOnAWin) {
   RunSeconds(3.3);
   EXPECT_EQ(gm->Level(), 4);
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
+}
+
+TEST_F(GameManagerTest, ALevelLoadDropsAResultStillWaitingToBeShown) {
+  // Home from the pause dialog reloads the level under the wipe: a landing just
+  // before it must not bring up a result screen over the menu.
+  Live(1, 0, 1);
+  gm->FinishGame(true);
+  gm->StartRoutine(gm->LoadLevel(true));
+  RunSeconds(4);
+  EXPECT_NE(UIManager::Instance()->currState, UISTATE::WIN);
 }
 
 TEST_F(GameManagerTest, LoadsTheSavedLevelAndPicksAtRandomPastTheLast) {

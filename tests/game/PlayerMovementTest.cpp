@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "ScriptedFinger.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/loop/Application.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -115,6 +116,7 @@ TEST_F(PlayerMovementTest, DiveOnlyInTheAirAndNeverAfterTheFinishLine) {
 }
 
 TEST_F(PlayerMovementTest, SteeringAndLaneClamp) {
+  Screen::SetSize(1080, 1920);  // the reference width: one pixel of finger is one unit of steering
   finger.Press(100);
   RunFrames(1);
   finger.MoveTo(140);  // finger moves right: the racer is pushed to +x
@@ -135,6 +137,52 @@ TEST_F(PlayerMovementTest, SteeringAndLaneClamp) {
   finger.Release();
   RunFrames(1);
   EXPECT_EQ(player->deltaPos, 0);
+}
+
+TEST_F(PlayerMovementTest, ASwipeSteersAlikeOnEveryScreenWidth) {
+  // The same swipe, a quarter of the screen's width, on three phones.
+  for (int width : {360, 1080, 1440}) {
+    Screen::SetSize(width, width * 16 / 9);
+    finger.Press(width * 0.25f);
+    RunFrames(1);
+    finger.MoveTo(width * 0.5f);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(player->deltaPos, -270) << width << " pixels wide";
+    finger.Release();
+    RunFrames(1);
+  }
+}
+
+TEST_F(PlayerMovementTest, AFingerHeldThroughTheCountdownIsAPressAndATapEndsReleased) {
+  gm->SetIsGameplay(false);
+  finger.Press(100);
+  RunFrames(5);  // the countdown: the racer ignores the finger
+  EXPECT_FALSE(player->isHold);
+  gm->SetIsGameplay(true);
+  RunSeconds(1.0);
+  EXPECT_TRUE(player->isHold) << "the finger already down counts from the first live frame";
+  EXPECT_GT(player->speed, 10.5f);
+  finger.Release();
+  RunFrames(1);
+  EXPECT_FALSE(player->isHold);
+
+  // Down and up within one frame: a tap, which must not leave the racer held.
+  struct Tap final : InputSource {
+    bool armed = true;
+    void Pump(InputState& input, uint64_t) override {
+      if (!armed) return;
+      armed = false;
+      input.FeedPointerDown({100, 500});
+      input.FeedPointerUp({100, 500});
+    }
+  } tap;
+  engine->AddInputSource(&tap);
+  RunFrames(2);
+  engine->RemoveInputSource(&tap);
+  EXPECT_FALSE(player->isHold);
+  const float speed = player->speed;
+  RunSeconds(0.5);
+  EXPECT_LT(player->speed, speed) << "released: the racer slows down";
 }
 
 TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {

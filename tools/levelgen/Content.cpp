@@ -6,47 +6,14 @@
 #include <vector>
 
 #include "engine/platform/Random.h"
+#include "tools/common/JsonText.h"
 #include "tools/levelgen/Obj.h"
 
 namespace levelgen {
 
 namespace {
 
-// Pretty, but with short arrays and small objects on one line: readable diffs, small files.
-void Write(const Json& j, int indent, std::string& out) {
-  const bool small = j.dump().size() <= 100;
-  if (small || (!j.is_object() && !j.is_array())) {
-    std::string one = j.dump();
-    // nlohmann writes compact JSON without spaces; add them after separators for readability.
-    std::string spaced;
-    bool inString = false;
-    for (size_t i = 0; i < one.size(); ++i) {
-      const char c = one[i];
-      spaced += c;
-      if (c == '"' && (i == 0 || one[i - 1] != '\\')) inString = !inString;
-      if (!inString && (c == ',' || c == ':')) spaced += ' ';
-    }
-    out += spaced;
-    return;
-  }
-  const std::string pad(static_cast<size_t>(indent + 1), ' ');
-  const bool object = j.is_object();
-  out += object ? "{\n" : "[\n";
-  size_t i = 0;
-  for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-    out += pad;
-    if (object) out += Json(it.key()).dump() + ": ";
-    Write(it.value(), indent + 1, out);
-    out += i + 1 < j.size() ? ",\n" : "\n";
-  }
-  out += std::string(static_cast<size_t>(indent), ' ') + (object ? "}" : "]");
-}
-
-std::string Dump(const Json& j) {
-  std::string out;
-  Write(j, 0, out);
-  return out + "\n";
-}
+std::string Dump(const Json& j) { return content::JsonText(j); }
 
 std::string Hex(float r, float g, float b) {
   char s[8];

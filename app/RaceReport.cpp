@@ -1,0 +1,141 @@
+#include "app/RaceReport.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "core/GameManager.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screenshot.h"
+#include "engine/resources/Json.h"
+#include "ui/UIGameplay.h"
+#include "ui/UIManager.h"
+#include "ui/UIPause.h"
+
+bool RaceReport::CanWrite(const std::string& path, std::string& error) {
+  if (path.empty() || path == "-") return true;
+  std::ofstream probe(path, std::ios::app);
+  if (probe) return true;
+  error = "cannot write the report to '" + path + "'";
+  return false;
+}
+
+bool RaceReport::OpenReport(const std::string& path, std::string& error) {
+  if (path.empty()) return true;
+  reporting_ = true;
+  if (path == "-") {
+    toStdout_ = true;
+    return true;
+  }
+  file_.open(path, std::ios::app);
+  if (!file_) {
+    error = "cannot write the report to '" + path + "'";
+    reporting_ = false;
+    return false;
+  }
+  return true;
+}
+
+void RaceReport::Shot(const std::string& name) const { engine::Screenshot::RequestNamed(name); }
+
+void RaceReport::Update() {
+  GameManager* gm = GameManager::Instance();
+  UIManager* ui = UIManager::Instance();
+  if (!gm || !ui) return;
+
+  // Every screen change leaves a shot named after the state (written only with --screenshot-dir).
+  const int state = static_cast<int>(ui->currState);
+  if (ui->Booted() && (!seenState_ || state != lastState_)) {
+    seenState_ = true;
+    lastState_ = state;
+    char name[32];
+    std::snprintf(name, sizeof name, "screen%02d-%s", ++screens_, UIStateName(ui->currState));
+    Shot(name);
+    if (quitArmed_ && (ui->currState == UISTATE::WIN || ui->currState == UISTATE::LOSE)) engine::Application::Quit();
+  }
+
+  if (!racing_ && gm->IsGameplay()) RaceStarted();
+  if (!racing_) {
+    if (!landingShot_ && endedAt_ >= 0 && engine::Time::SinceStart() - endedAt_ >= 0.6) {
+      landingShot_ = true;  // the splash and confetti are up
+      Shot("race" + std::to_string(finished_) + "-landing");
+    }
+    return;
+  }
+  const std::string race = "race" + std::to_string(finished_ + 1) + "-";
+  if (!midShot_ && gm->Progression() >= 0.5f) {
+    midShot_ = true;
+    Shot(race + "middle");
+  }
+  if (!killShot_ && gm->TempKill() > 0) {
+    killShot_ = true;
+    killShotIn_ = 8;  // frames until the burst of the first knock-off is on screen
+  }
+  if (killShotIn_ >= 0 && killShotIn_-- == 0) Shot(race + "kill");
+
+  if (!gm->IsGameplay()) {
+    // Home in the pause dialog abandons the race: the dialog is still open under the wipe.
+    const bool abandoned = ui->uiGameplay && ui->uiGameplay->PauseOpen();
+    RaceEnded(abandoned ? Outcome::Abandoned : Outcome::Scored);
+  } else if (engine::Time::SinceStart() - startedAt_ >= raceTimeout) {
+    engine::Log::Error("The race on level " + std::to_string(gm->Level()) + " did not end within " +
+                       std::to_string(static_cast<int>(raceTimeout)) + " s; leaving it");
+    RaceEnded(Outcome::TimedOut);
+    // Leave as a player would: open the pause dialog and press Home.
+    if (ui->uiGameplay) {
+      ui->uiGameplay->OpenPause();
+      if (ui->uiGameplay->pause) ui->uiGameplay->pause->Home();
+    }
+  }
+}
+
+void RaceReport::RaceStarted() {
+  GameManager* gm = GameManager::Instance();
+  racing_ = true;
+  levelAtStart_ = gm->Level();
+  startedAt_ = engine::Time::SinceStart();
+  midShot_ = killShot_ = landingShot_ = false;
+  killShotIn_ = -1;
+  endedAt_ = -1;
+  Shot("race" + std::to_string(finished_ + 1) + "-start");
+}
+
+void RaceReport::RaceEnded(Outcome outcome) {
+  racing_ = false;
+  Write(outcome);
+  ++finished_;
+  endedAt_ = engine::Time::SinceStart();
+  if (races >= 0 && finished_ >= races) {
+    // Quit once the result is on screen (a timed-out race has none: quit at once).
+    if (outcome == Outcome::Scored)
+      quitArmed_ = true;
+    else
+      engine::Application::Quit();
+  }
+}
+
+void RaceReport::Write(Outcome outcome) {
+  if (!reporting_) return;
+  GameManager* gm = GameManager::Instance();
+  const char* result = outcome == Outcome::TimedOut    ? "timeout"
+                       : outcome == Outcome::Abandoned ? "home"
+                       : gm->Position() < 4            ? "win"
+                                                       : "lose";
+  engine::Json line = {{"level", levelAtStart_},
+                       {"template", gm->LoadedStage()},
+                       {"result", result},
+                       {"position", gm->Position()},
+                       {"kills", gm->TempKill()},
+                       {"multiplier", gm->Multiplier()},
+                       {"score", gm->Score()},
+                       {"bestScore", gm->BestScore()},
+                       {"raceSeconds", std::round((engine::Time::SinceStart() - startedAt_) * 100) / 100}};
+  if (toStdout_) {
+    std::cout << line.dump() << std::endl;
+    return;
+  }
+  file_ << line.dump() << '\n';
+  file_.flush();
+  if (!file_) engine::Log::Warning("The race report could not be written; this race's line is lost");
+}

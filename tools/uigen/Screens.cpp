@@ -1,0 +1,424 @@
+#include "tools/uigen/Screens.h"
+
+#include <string>
+
+#include "tools/common/JsonText.h"
+#include "tools/uigen/Style.h"
+
+namespace uigen {
+
+namespace {
+
+namespace c = colour;
+
+/// A screen's root: fills the canvas and carries the screen's component.
+Node Screen(const std::string& name, Json component = nullptr) {
+  Node root(name);
+  root.Fill();
+  if (!component.is_null()) root.Comp(std::move(component));
+  return root;
+}
+
+Json Loading() {
+  Node root = Screen("Loading");
+  root.Group().Comp({{"type", "UILoading"}, {"loading", Ref("loadingText")}, {"loadingBar", Ref("loadingBar")},
+                     {"allCapital", true}});
+  // Fades the whole screen (its group) out and lifts it a little.
+  root.Comp({{"type", "Animator"},
+             {"states", Json::array({{{"name", "Close"},
+                                      {"loop", false},
+                                      {"tracks", Json::array({{{"path", ""}, {"property", "alpha"},
+                                                               {"keys", Json::array({Json::array({0, 1}), Json::array({0.5, 0})})}}})}}})}});
+  Node bg("Background");
+  bg.Fill().FullBleed().Image(c::kDeep, 0, true);
+  // Water rising from the bottom: three bands of lighter blue.
+  Node waves("Waves");
+  waves.Fill().FullBleed();
+  const char* bands[] = {"#0E4E86", "#1673B0", "#1FA3DA"};
+  for (int i = 0; i < 3; ++i) {
+    Node band("Band" + std::to_string(i + 1));
+    band.Band(0, 0, 520 - 150 * i, -120, 0).Image(bands[i], 160);
+    band.Pos(i % 2 ? 60 : -60, -80);
+    waves.Child(band);
+  }
+  Node title("Title");
+  title.Centre(0.5, 0.62, 0, 0, 940, 420);
+  Node flume("Flume");
+  flume.Centre(0.5, 1, 0, -110, 940, 210).Label("FLUME", 200, c::kWhite, "center", c::kInk, 10).Shadow("#00000070", -10);
+  Node rush("Rush");
+  rush.Centre(0.5, 0, 0, 110, 940, 210).Label("RUSH", 200, c::kHud, "center", c::kInk, 10).Shadow("#00000070", -10);
+  title.Child(flume).Child(rush);
+  Node text("LoadingText");
+  text.Id("loadingText").Box(0.5, 0, -300, 430, 600, 90).Label("LOADING", 64, c::kWhite, "left", c::kInk, 4);
+  Node bar("LoadingBar");
+  bar.Id("loadingBar").Centre(0.5, 0, 0, 360, 760, 48).Image(c::kTrack, 24);
+  bar.Comp({{"type", "Slider"}, {"interactable", false}, {"minValue", 0}, {"maxValue", 1}, {"value", 0},
+            {"fillRect", Ref("loadingFill")}});
+  Node fill("Fill");
+  fill.Id("loadingFill").Anchors(0, 0, 0, 1).Offsets(0, 0, 0, 0).Image(c::kHud, 24);
+  bar.Child(fill);
+  return root.Child(bg).Child(waves).Child(title).Child(text).Child(bar).json();
+}
+
+Json MainMenu() {
+  Node root = Screen("MainMenu", {{"type", "UIMenu"}, {"level", Ref("menuLevel")}, {"inputName", Ref("nameField")},
+                                  {"settings", Ref("settingsButton")}, {"play", Ref("playButton")}});
+  root.Comp({{"type", "Animator"}});
+  // Scrims keep the title and the buttons readable over any slide colour.
+  Node top = Scrim("TopScrim", true, 820);
+  Node bottom = Scrim("BottomScrim", false, 900);
+
+  Node title("Title");
+  title.Centre(0.5, 1, 0, -300, 960, 400);
+  Node flume("Flume");
+  flume.Centre(0.5, 1, 0, -95, 960, 190).Label("FLUME", 190, c::kWhite, "center", c::kInk, 10).Shadow("#00000070", -10);
+  Node rush("Rush");
+  rush.Centre(0.5, 0, 0, 95, 960, 190).Label("RUSH", 190, c::kMenu, "center", c::kInk, 10).Shadow("#00000070", -10);
+  title.Child(flume).Child(rush);
+
+  Node pill("LevelPill");
+  pill.Centre(0.5, 1, 0, -575, 360, 110).Image(c::kInk, 55);
+  Node level("Level");
+  level.Id("menuLevel").Fill(20, 4, 20, 0).Label("Lvl 1", 64, c::kCountdown);
+  pill.Child(level);
+
+  Node settings = Button("SettingsButton", "settingsButton", "\u2699", c::kSecondary, c::kSecondaryShade, 90);
+  settings.Centre(1, 1, -110, -110, 140, 140);
+
+  Node nameCaption("NameCaption");
+  nameCaption.Centre(0.5, 0, 0, 640, 720, 70).Label("YOUR NAME", 52, c::kCream, "center", c::kInk, 4);
+  Node field("NameField");
+  field.Id("nameField").Centre(0.5, 0, 0, 540, 720, 130).Image(c::kWhite, 65, true);
+  field.Comp({{"type", "InputField"}, {"characterLimit", 8}, {"textComponent", Ref("nameText")},
+              {"placeholder", Ref("namePlaceholder")}, {"caretColor", c::kMenu}});
+  Node placeholder("Placeholder");
+  placeholder.Id("namePlaceholder").Fill(40, 0, 40, 0).Label("Tap to type", 60, "#8A9BB0").Regular();
+  Node nameText("Text");
+  nameText.Id("nameText").Fill(40, 0, 40, 0).Label("", 68, c::kInk);
+  field.Child(placeholder).Child(nameText);
+
+  Node play = Button("PlayButton", "playButton", "PLAY", c::kMenu, c::kMenuShade, 110);
+  play.Centre(0.5, 0, 0, 300, 720, 200);
+  Node hint("Hint");
+  hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kCream).Regular();
+  return root.Child(top).Child(bottom).Child(title).Child(pill).Child(settings).Child(nameCaption).Child(field)
+      .Child(play).Child(hint).json();
+}
+
+Json Countdown() {
+  Node root = Screen("Countdown", {{"type", "UICountdown"}, {"countdown", Ref("countdownText")}});
+  Node ring("Ring");
+  ring.Centre(0.5, 0.5, 0, 180, 420, 420).Image("#0820388C", 210);
+  Node text("Count");
+  text.Id("countdownText").Centre(0.5, 0.5, 0, 180, 900, 380).Label("3", 300, c::kCountdown, "center", c::kInk, 14)
+      .Shadow("#00000080", -12);
+  return root.Child(ring).Child(text).json();
+}
+
+Node PauseDialog() {
+  Node pause("Pause");
+  pause.Fill();
+  pause.Comp({{"type", "UIPause"},
+              {"resume", Ref("resumeButton")},
+              {"home", Ref("homeButton")},
+              {"countdown", Ref("resumeCount")},
+              {"toggleData",
+               Json::array({{{"name", "Sound"}, {"handle", Ref("pauseSoundKnob")}, {"backgroundOn", Ref("pauseSoundOn")},
+                             {"toggle", Ref("pauseSoundToggle")}},
+                            {{"name", "Music"}, {"handle", Ref("pauseMusicKnob")}, {"backgroundOn", Ref("pauseMusicOn")},
+                             {"toggle", Ref("pauseMusicToggle")}},
+                            {{"name", "Vibration"}, {"handle", Ref("pauseVibrateKnob")},
+                             {"backgroundOn", Ref("pauseVibrateOn")}, {"toggle", Ref("pauseVibrateToggle")}}})}});
+  pause.Comp(OpenClose("Panel", true, 0.25));
+  Node panel("Panel");
+  panel.Centre(0.5, 0.5, 0, 40, 840, 1120).Group();
+  Node card = Card("Card");
+  card.Fill();
+  Node title("Title");
+  title.Band(1, -110, 140, 40).Label("PAUSED", 110, c::kPause, "center", c::kInk, 7).Shadow();
+  Node rows("Switches");
+  rows.Band(1, -230, 420, 30, 1);
+  const struct {
+    const char* name;
+    const char* id;
+    const char* label;
+  } kRows[] = {{"Sound", "pauseSound", "SOUND"}, {"Music", "pauseMusic", "MUSIC"}, {"Vibration", "pauseVibrate", "VIBRATION"}};
+  for (int i = 0; i < 3; ++i) {
+    Node row = SwitchRow(kRows[i].name, kRows[i].id, kRows[i].label, c::kPause, 22.5, 72, true);
+    row.Band(1, -70 - 140.0 * i, 120);
+    rows.Child(row);
+  }
+  Node resume = Button("ResumeButton", "resumeButton", "RESUME", c::kPause, c::kPauseShade, 84);
+  resume.Centre(0.5, 0, 0, 330, 620, 170);
+  Node home = Button("HomeButton", "homeButton", "HOME", c::kSecondary, c::kSecondaryShade, 70);
+  home.Centre(0.5, 0, 0, 130, 460, 140);
+  panel.Child(card).Child(title).Child(rows).Child(resume).Child(home);
+  Node count("ResumeCount");
+  count.Id("resumeCount").Centre(0.5, 0.5, 0, 180, 700, 380).Label("", 300, c::kCountdown, "center", c::kInk, 14)
+      .Shadow("#00000080", -12);
+  return pause.Child(Dim()).Child(panel).Child(count);
+}
+
+Json Gameplay() {
+  Node root = Screen("Gameplay", {{"type", "UIGameplay"},
+                                  {"progress", Ref("progressBar")},
+                                  {"altitude", Ref("speedBar")},
+                                  {"position", Ref("rankText")},
+                                  {"level", Ref("levelText")},
+                                  {"killCount", Ref("killText")},
+                                  {"altitudeMeter", Ref("heightText")},
+                                  {"pauseButton", Ref("pauseButton")}});
+  Node scrim = Scrim("TopScrim", true, 460);
+
+  // Pause button: two bars on a round face.
+  Node pauseButton("PauseButton");
+  pauseButton.Id("pauseButton").Centre(0, 1, 100, -100, 130, 130)
+      .Comp({{"type", "Button"}, {"transition", "scale"}, {"pressedScale", 0.9}});
+  Node shade("Shade");
+  shade.Fill(0, -10, 0, 10).Image(c::kInk, 65);
+  Node face("Face");
+  face.Fill().Image(c::kSecondary, 65, true);
+  Node left("BarLeft");
+  left.Centre(0.5, 0.5, -18, 0, 22, 62).Image(c::kWhite, 8);
+  Node right("BarRight");
+  right.Centre(0.5, 0.5, 18, 0, 22, 62).Image(c::kWhite, 8);
+  pauseButton.Child(shade).Child(face).Child(left).Child(right);
+
+  Node levelBox("LevelBox");
+  levelBox.Centre(0.5, 1, 0, -100, 300, 130);
+  Node caption("Caption");
+  caption.Band(1, -10, 50, 0, 1).Label("LEVEL", 40, c::kCream, "center", c::kInk, 3);
+  Node levelText("Level");
+  levelText.Id("levelText").Band(0, 0, 90, 0, 0).Label("1", 80, c::kWhite, "center", c::kInk, 5);
+  levelBox.Child(caption).Child(levelText);
+
+  Node kills("Kills");
+  kills.Centre(1, 1, -130, -100, 220, 120).Image("#0820388C", 60);
+  Node killText("KillText");
+  killText.Id("killText").Fill(10, 4, 10, 0).Label("X0", 80, c::kLose, "center", c::kInk, 5);
+  kills.Child(killText);
+
+  // Progress along the slide, start to finish flag.
+  Node progress("Progress");
+  progress.Id("progressBar").Band(1, -210, 34, 90).Image(c::kTrack, 17);
+  progress.Comp({{"type", "Slider"}, {"interactable", false}, {"fillRect", Ref("progressFill")},
+                 {"handleRect", Ref("progressHandle")}});
+  Node progressFill("Fill");
+  progressFill.Id("progressFill").Anchors(0, 0, 0, 1).Offsets(0, 0, 0, 0).Image(c::kHud, 17);
+  Node handleArea("HandleAnchor");
+  handleArea.Id("progressHandle").Anchors(0, 0.5, 0, 0.5).Offsets(0, 0, 0, 0);
+  Node dot("Dot");
+  dot.Centre(0.5, 0.5, 0, 0, 64, 64).Image(c::kWhite, 32);
+  Node dotInner("Inner");
+  dotInner.Centre(0.5, 0.5, 0, 0, 40, 40).Image(c::kMenu, 20);
+  dot.Child(dotInner);
+  handleArea.Child(dot);
+  Node flag("Finish");
+  flag.Centre(1, 0.5, 40, 0, 56, 56).Image(c::kWhite, 10);
+  Node flagInner("Check");
+  flagInner.Centre(0.5, 0.5, 0, 0, 36, 36).Image(c::kInk, 6);
+  flag.Child(flagInner);
+  progress.Child(progressFill).Child(flag).Child(handleArea);
+
+  Node rank("Rank");
+  rank.Id("rankText").Box(0, 1, 50, -260, 420, 170).Label("8TH", 150, c::kWhite, "left", c::kInk, 9).Shadow();
+
+  // Bottom: speed bar and height, small, clear of the racer and the finger.
+  Node speed("Speed");
+  speed.Box(0, 0, 60, 70, 560, 110);
+  Node speedCaption("Caption");
+  speedCaption.Band(1, 0, 50, 0, 1).Label("SPEED", 40, c::kCream, "left", c::kInk, 3);
+  Node speedBar("SpeedBar");
+  speedBar.Id("speedBar").Band(0, 10, 34, 0, 0).Image(c::kTrack, 17);
+  speedBar.Comp({{"type", "Slider"}, {"interactable", false}, {"fillRect", Ref("speedFill")}});
+  Node speedFill("Fill");
+  speedFill.Id("speedFill").Anchors(0, 0, 0, 1).Offsets(0, 0, 0, 0).Image(c::kCountdown, 17);
+  speedBar.Child(speedFill);
+  speed.Child(speedCaption).Child(speedBar);
+  Node height("Height");
+  height.Box(1, 0, -60, 60, 320, 120);
+  Node heightCaption("Caption");
+  heightCaption.Band(1, 0, 50, 0, 1).Label("HEIGHT", 40, c::kCream, "right", c::kInk, 3);
+  Node heightText("HeightText");
+  heightText.Id("heightText").Band(0, 0, 80, 0, 0).Label("0m", 72, c::kWhite, "right", c::kInk, 5);
+  height.Child(heightCaption).Child(heightText);
+
+  Node pause = PauseDialog();
+  pause.Active(false);
+  return root.Child(scrim).Child(progress).Child(pauseButton).Child(levelBox).Child(kills).Child(rank).Child(speed)
+      .Child(height).Child(pause).json();
+}
+
+Json Tutorial() {
+  Node root = Screen("Tutorial");
+  Node card = Card("Card", "#0B3A66E6", 56);
+  card.Centre(0.5, 0, 0, 420, 880, 300);
+  Node hold("Hold");
+  hold.Band(1, -70, 100, 40).Label("HOLD TO SPEED UP", 72, c::kCountdown, "center", c::kInk, 5);
+  Node drag("Drag");
+  drag.Band(0, 70, 100, 40).Label("DRAG TO STEER", 72, c::kWhite, "center", c::kInk, 5);
+  card.Child(hold).Child(drag);
+  return root.Child(card).json();
+}
+
+Json Shop() {
+  Node root = Screen("Shop");
+  Node card = Card("Card");
+  card.Centre(0.5, 0.5, 0, 0, 860, 600);
+  Node title("Title");
+  title.Band(1, -120, 150, 40).Label("SHOP", 120, c::kWin, "center", c::kInk, 7).Shadow();
+  Node soon("Soon");
+  soon.Band(0, 160, 90, 40).Label("COMING SOON", 64, c::kCream);
+  card.Child(title).Child(soon);
+  return root.Child(Dim()).Child(card).json();
+}
+
+Json Settings() {
+  Node root = Screen("Settings", {{"type", "UISettings"},
+                                  {"accept", Ref("acceptButton")},
+                                  {"toggleData",
+                                   Json::array({{{"name", "Sound"}, {"handleOn", Ref("soundOn")},
+                                                 {"toggle", Ref("soundToggle")}, {"handle", Ref("soundKnob")}},
+                                                {{"name", "Vibration"}, {"handleOn", Ref("vibrateOn")},
+                                                 {"toggle", Ref("vibrateToggle")}, {"handle", Ref("vibrateKnob")}},
+                                                {{"name", "Music"}, {"handleOn", Ref("musicOn")},
+                                                 {"toggle", Ref("musicToggle")}, {"handle", Ref("musicKnob")}}})}});
+  root.Comp(OpenClose("Panel", false));
+  Node panel("Panel");
+  panel.Centre(0.5, 0.5, 0, 0, 860, 1000).Group();
+  Node card = Card("Card");
+  card.Fill();
+  Node title("Title");
+  title.Band(1, -115, 150, 40).Label("SETTINGS", 110, c::kSettings, "center", c::kInk, 7).Shadow();
+  Node rows("Switches");
+  rows.Band(1, -240, 420, 30, 1);
+  const struct {
+    const char* name;
+    const char* id;
+    const char* label;
+  } kRows[] = {{"Sound", "sound", "SOUND"}, {"Vibration", "vibrate", "VIBRATION"}, {"Music", "music", "MUSIC"}};
+  for (int i = 0; i < 3; ++i) {
+    Node row = SwitchRow(kRows[i].name, kRows[i].id, kRows[i].label, c::kSettings, 29, 80, false);
+    row.Band(1, -70 - 140.0 * i, 120);
+    rows.Child(row);
+  }
+  Node accept = Button("AcceptButton", "acceptButton", "OK", c::kSettings, c::kSettingsShade, 96);
+  accept.Centre(0.5, 0, 0, 150, 560, 180);
+  panel.Child(card).Child(title).Child(rows).Child(accept);
+  return root.Child(Dim()).Child(panel).json();
+}
+
+/// The board shared by the win and lose screens: position, eight rows, score and best.
+void ResultBoard(Node& root, const std::string& accent, const std::string& screenType) {
+  Node position("Position");
+  position.Id("position").Centre(0.5, 1, 0, -340, 700, 190).Label("1ST", 170, c::kWhite, "center", c::kInk, 10).Shadow();
+  Node board = Card("Board");
+  board.Centre(0.5, 1, 0, -818, 860, 736);
+  Json names = Json::array(), kills = Json::array();
+  for (int i = 0; i < 8; ++i) {
+    const std::string n = std::to_string(i + 1);
+    Node row("Row" + n);
+    row.Band(1, -24 - 86.0 * i, 86, 24, 1);
+    Node marker("Marker");
+    marker.Fill(0, 4, 0, 4).Image(accent, 39).Active(false);
+    Node kill("Kills");
+    kill.Id("kill" + n).Box(1, 0.5, -30, 0, 160, 70).Label("x0", 54, c::kInk, "right");
+    marker.Child(kill);
+    Node rank("Rank");
+    rank.Box(0, 0.5, 24, 0, 90, 70).Label(n, 52, c::kCream, "left", c::kInk, 3);
+    Node name("Name");
+    name.Id("name" + n).Box(0, 0.5, 120, 0, 520, 70).Label("Racer", 54, c::kWhite, "left", c::kInk, 3);
+    row.Child(marker).Child(rank).Child(name);
+    board.Child(row);
+    names.push_back(Ref("name" + n));
+    kills.push_back(Ref("kill" + n));
+  }
+  Node scoreCaption("ScoreCaption");
+  scoreCaption.Centre(0.5, 1, 0, -1240, 600, 60).Label("SCORE", 52, c::kCream, "center", c::kInk, 4);
+  Node score("Score");
+  score.Id("score").Centre(0.5, 1, 0, -1320, 800, 110).Label("0", 100, accent, "center", c::kInk, 7).Shadow();
+  Node best("Best");
+  best.Id("bestScore").Centre(0.5, 1, 0, -1410, 800, 70).Label("BEST: 0", 56, c::kWhite, "center", c::kInk, 4);
+  root.Child(position).Child(board).Child(scoreCaption).Child(score).Child(best);
+  Json& screen = root.Component(screenType);
+  screen["position"] = Ref("position");
+  screen["score"] = Ref("score");
+  screen["bestScore"] = Ref("bestScore");
+  screen["playersName"] = names;
+  screen["playersKill"] = kills;
+}
+
+Json Win() {
+  Node root = Screen("Win", {{"type", "UIWin"}, {"cont", Ref("continueButton")}});
+  root.Comp({{"type", "Animator"}});
+  Node heading = Heading("Heading", "YOU WIN!", c::kWin, 130);
+  heading.Centre(0.5, 1, 0, -150, 960, 160);
+  root.Child(Dim("Backdrop", "#041426CC")).Child(heading);
+  ResultBoard(root, c::kWin, "UIWin");
+  Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kWin, c::kWinShade, 90);
+  cont.Centre(0.5, 0, 0, 170, 680, 180);
+  return root.Child(cont).json();
+}
+
+Json Lose() {
+  Node root = Screen("Lose", {{"type", "UILose"}, {"cont", Ref("continueButton")}, {"retry", Ref("retryButton")}});
+  root.Comp({{"type", "Animator"}});
+  Node heading = Heading("Heading", "SO CLOSE!", c::kLose, 130);
+  heading.Centre(0.5, 1, 0, -150, 960, 160);
+  root.Child(Dim("Backdrop", "#041426CC")).Child(heading);
+  ResultBoard(root, c::kLose, "UILose");
+  Node retry = Button("RetryButton", "retryButton", "RETRY", c::kLose, c::kLoseShade, 90);
+  retry.Centre(0.5, 0, 0, 330, 680, 170);
+  Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kSecondary, c::kSecondaryShade, 64);
+  cont.Centre(0.5, 0, 0, 140, 480, 130);
+  return root.Child(retry).Child(cont).json();
+}
+
+Json Leave() {
+  Node root = Screen("Leave", {{"type", "UILeave"}, {"cancel", Ref("cancelButton")}, {"confirm", Ref("confirmButton")}});
+  root.Comp(OpenClose("Panel", false, 0.33));
+  Node panel("Panel");
+  panel.Centre(0.5, 0.5, 0, 0, 860, 620).Group();
+  Node card = Card("Card");
+  card.Fill();
+  Node title("Title");
+  title.Band(1, -120, 140, 40).Label("LEAVE THE GAME?", 90, c::kLeave, "center", c::kInk, 6).Shadow();
+  Node note("Note");
+  note.Band(1, -235, 70, 60).Label("Your progress is saved.", 50, c::kCream).Regular();
+  Node cancel = Button("CancelButton", "cancelButton", "STAY", c::kSettings, c::kSettingsShade, 76);
+  cancel.Box(0, 0, 50, 70, 360, 160);
+  Node confirm = Button("ConfirmButton", "confirmButton", "QUIT", c::kLeave, c::kLeaveShade, 76);
+  confirm.Box(1, 0, -50, 70, 360, 160);
+  panel.Child(card).Child(title).Child(note).Child(cancel).Child(confirm);
+  return root.Child(Dim()).Child(panel).json();
+}
+
+Json Transition() {
+  Node root = Screen("Transition", {{"type", "UITransition"}, {"background", Ref("cover")}});
+  Node cover("Cover");
+  // Starts clear: its alpha is where the first fade-in begins. It catches touches while up.
+  cover.Id("cover").Fill().FullBleed().Image("#0B3A6600", 0, true);
+  return root.Child(cover).json();
+}
+
+Json Raycast() {
+  Node root = Screen("Raycast");
+  Node blocker("Blocker");
+  blocker.Fill().FullBleed().Blocker();
+  return root.Child(blocker).json();
+}
+
+}  // namespace
+
+std::map<std::string, std::string> AllScreens() {
+  const std::pair<const char*, Json (*)()> screens[] = {
+      {"Loading", Loading},   {"MainMenu", MainMenu}, {"Countdown", Countdown},   {"Gameplay", Gameplay},
+      {"Tutorial", Tutorial}, {"Shop", Shop},         {"Settings", Settings},     {"Win", Win},
+      {"Lose", Lose},         {"Leave", Leave},       {"Transition", Transition}, {"Raycast", Raycast}};
+  std::map<std::string, std::string> out;
+  for (const auto& [name, build] : screens)
+    out["Prefabs/UI/" + std::string(name) + ".json"] = content::JsonText(build());
+  return out;
+}
+
+}  // namespace uigen

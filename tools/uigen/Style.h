@@ -1,0 +1,132 @@
+#pragma once
+// The screens' look: one palette, one type scale, and the widgets every screen
+// shares (buttons, cards, switches, dims), so all twelve read as one game.
+
+#include <string>
+
+#include "tools/uigen/Ui.h"
+
+namespace uigen {
+
+namespace colour {
+inline const std::string kInk = "#082038";       // outlines and dark text
+inline const std::string kNavy = "#0B3A66";      // cards and the wipe
+inline const std::string kDeep = "#06223F";      // loading background
+inline const std::string kWhite = "#FFFFFF";
+inline const std::string kCream = "#FFF4DC";
+inline const std::string kDim = "#041426B8";     // behind dialogs
+inline const std::string kTrack = "#0A2A4A";     // bar and switch tracks
+inline const std::string kMenu = "#FF9F1C";      // play orange
+inline const std::string kMenuShade = "#C26A00";
+inline const std::string kHud = "#3DE0F5";       // race aqua
+inline const std::string kCountdown = "#FFD23F";
+inline const std::string kSettings = "#2EC27E";
+inline const std::string kSettingsShade = "#1A8A56";
+inline const std::string kPause = "#8E6CF0";
+inline const std::string kPauseShade = "#5E44B8";
+inline const std::string kWin = "#FFC93C";
+inline const std::string kWinShade = "#C8901A";
+inline const std::string kLose = "#FF5D5D";
+inline const std::string kLoseShade = "#C23A3A";
+inline const std::string kLeave = "#F0433A";
+inline const std::string kLeaveShade = "#A8261F";
+inline const std::string kSecondary = "#24507F";
+inline const std::string kSecondaryShade = "#123358";
+}  // namespace colour
+
+/// A big rounded button: a shade under a coloured face and a bold label. The
+/// Button sits on the root, so press feedback scales the whole of it.
+inline Node Button(const std::string& name, const std::string& id, const std::string& label, const std::string& face,
+                   const std::string& shade, double labelSize = 78) {
+  Node b(name);
+  b.Id(id).Comp({{"type", "Button"}, {"transition", "scale"}, {"pressedScale", 0.93}});
+  Node under("Shade");
+  under.Fill(0, -14, 0, 14).Image(shade, 56);
+  Node top("Face");
+  top.Fill().Image(face, 56, true);
+  Node text("Label");
+  text.Fill(24, 8, 24, 0).Label(label, labelSize, colour::kWhite, "center", colour::kInk, 5).Shadow("#00000040", -5);
+  return b.Child(under).Child(top).Child(text);
+}
+
+/// A card: a rounded panel with a soft drop shadow.
+inline Node Card(const std::string& name, const std::string& colourHex = colour::kNavy, double radius = 64) {
+  Node card(name);
+  Node drop("Drop");
+  drop.Fill(-6, -20, -6, 6).Image("#00000055", radius + 6);
+  Node face("Face");
+  face.Fill().Image(colourHex, radius, true);
+  return card.Child(drop).Child(face);
+}
+
+/// A soft dark fade from the top (`top`) or bottom edge, `height` units deep,
+/// stacked from thin bands, so light text reads over any slide colour.
+inline Node Scrim(const std::string& name, bool top, double height) {
+  Node scrim(name);
+  scrim.Band(top ? 1 : 0, 0, height, 0, top ? 1 : 0).FullBleed();
+  const int steps = 6;
+  for (int i = 1; i <= steps; ++i) {
+    Node band("Band" + std::to_string(i));
+    band.Band(top ? 1 : 0, 0, height * i / steps, 0, top ? 1 : 0).Image("#05203A1C", 0);
+    scrim.Child(band);
+  }
+  return scrim;
+}
+
+/// Full-screen dimming that also keeps touches from the screen below.
+inline Node Dim(const std::string& name = "Dim", const std::string& colourHex = colour::kDim) {
+  Node dim(name);
+  dim.Fill().FullBleed().Image(colourHex, 0, true);
+  return dim;
+}
+
+/// A labelled on/off switch row. The game moves the knob and fades the
+/// on-image itself, so the Toggle is given neither.
+/// `travel`: the knob's distance from the middle; it sits there by its anchored x
+/// (`byLocalX` false) or by its transform's local x.
+inline Node SwitchRow(const std::string& name, const std::string& id, const std::string& label,
+                      const std::string& accent, double travel, double trackH, bool byLocalX) {
+  const double trackW = trackH + 2 * travel;
+  Node row(name);
+  Node text("Label");
+  text.Box(0, 0.5, 40, 0, 420, 90).Label(label, 60, colour::kWhite, "left");
+  Node track("Switch");
+  track.Id(id + "Toggle").Box(1, 0.5, -40, 0, trackW, trackH).Image(colour::kTrack, trackH / 2, true);
+  track.Comp({{"type", "Toggle"}, {"isOn", true}});
+  Node on("On");
+  on.Id(id + "On").Fill().Image(accent, trackH / 2);
+  const double knob = trackH - 12;
+  Node handle("Knob");
+  handle.Id(id + "Knob").Centre(0.5, 0.5, byLocalX ? 0 : travel, 0, knob, knob).Image(colour::kWhite, knob / 2);
+  if (byLocalX) handle.Pos(travel, 0);
+  track.Child(on).Child(handle);
+  return row.Child(text).Child(track);
+}
+
+/// A heading in the screen's accent, outlined for any background.
+inline Node Heading(const std::string& name, const std::string& text, const std::string& accent, double size = 120) {
+  Node h(name);
+  h.Label(text, size, accent, "center", colour::kInk, 8).Shadow("#00000066", -8);
+  return h;
+}
+
+/// An Animator with an opening state (the default, played on every showing) and "Close",
+/// scaling and fading the group at `path`.
+inline Json OpenClose(const std::string& path, bool unscaled, double close = 0.3) {
+  auto track = [&](const char* property, Json keys) {
+    return Json{{"path", path}, {"property", property}, {"keys", std::move(keys)}};
+  };
+  Json open = {{"name", "Open"},
+               {"loop", false},
+               {"tracks", Json::array({track("scale", Json::array({Json::array({0, 0.86}), Json::array({0.12, 1.04}),
+                                                                    Json::array({0.22, 1.0})})),
+                                       track("alpha", Json::array({Json::array({0, 0}), Json::array({0.16, 1})}))})}};
+  Json closing = {{"name", "Close"},
+                  {"loop", false},
+                  {"tracks", Json::array({track("scale", Json::array({Json::array({0, 1.0}), Json::array({close, 0.9})})),
+                                          track("alpha", Json::array({Json::array({0, 1}), Json::array({close, 0})}))})}};
+  return {{"type", "Animator"}, {"defaultState", "Open"}, {"unscaledTime", unscaled},
+          {"states", Json::array({open, closing})}};
+}
+
+}  // namespace uigen

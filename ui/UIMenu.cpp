@@ -1,0 +1,48 @@
+#include "ui/UIMenu.h"
+
+#include "core/GameManager.h"
+#include "engine/platform/Vibration.h"
+#include "services/AudioManager.h"
+#include "ui/UIManager.h"
+
+void UIMenu::Start() { Bind(); }
+
+void UIMenu::Bind() {
+  // EnableUI runs before the menu's first frame; the name field must be limited and
+  // listened to by then, so binding happens on whichever comes first.
+  if (bound_) return;
+  bound_ = true;
+  anim = GetComponent<engine::Animator>();
+  engine::Ref<UIMenu> self(this);
+  if (settings) settings->onClick.AddListener([self] { if (self) self->Setting(); });
+  if (play) play->onClick.AddListener([self] { if (self) self->Play(); });
+  if (inputName) {
+    inputName->onValueChanged.AddListener([self](const std::string& name) { if (self) self->ChangeName(name); });
+    inputName->characterLimit = 8;
+  }
+}
+
+void UIMenu::EnableUI() {
+  Bind();
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  if (level) level->SetText("Lvl " + std::to_string(gm->Level()));
+  if (inputName) inputName->SetText(gm->Name());
+}
+
+void UIMenu::ChangeName(const std::string& name) {
+  if (name.empty()) return;
+  if (GameManager* gm = GameManager::Instance(); gm && gm->Name() != name) gm->SetName(name);
+}
+
+void UIMenu::Play() {
+  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+  engine::Vibration::Vibrate(25);
+  if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::COUNTDOWN, 0);
+}
+
+void UIMenu::Setting() {
+  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+  engine::Vibration::Vibrate(25);
+  if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::SETTINGS, 0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The main menu: the level number, the player's name (editable, kept in the
+// save at every change), Play and Settings.
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+class UIMenu : public engine::Component {
+ public:
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::Text> level;
+  engine::Ref<engine::InputField> inputName;
+  engine::Ref<engine::Button> settings;
+  engine::Ref<engine::Button> play;
+
+  void Start() override;
+  /// Refreshes the level and the name just before the menu is shown.
+  void EnableUI();
+  /// Stores a non-empty name; an empty one keeps the stored name.
+  void ChangeName(const std::string& name);
+  void Play();
+  void Setting();
+
+ private:
+  void Bind();
+  bool bound_ = false;
+};

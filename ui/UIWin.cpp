@@ -1,0 +1,25 @@
+#include "ui/UIWin.h"
+
+#include "engine/platform/Vibration.h"
+#include "services/AudioManager.h"
+#include "ui/ResultBoard.h"
+#include "ui/UIManager.h"
+
+void UIWin::Start() {
+  anim = GetComponent<engine::Animator>();
+  engine::Ref<UIWin> self(this);
+  if (cont) cont->onClick.AddListener([self] { if (self) self->Continue(); });
+}
+
+void UIWin::EnableUI() {
+  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::WIN);
+  ResultBoard{position.Get(), score.Get(), bestScore.Get(), &playersName, &playersKill}.Fill();
+}
+
+void UIWin::UpdatePosition(int place) { ResultBoard{position.Get()}.UpdatePosition(place); }
+
+void UIWin::Continue() {
+  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+  engine::Vibration::Vibrate(25);
+  if (auto* ui = UIManager::Instance()) ui->StartTransition(0, true);
+}
