@@ -1,0 +1,95 @@
+// The settings screen and the pause dialog's switches: each drives its own
+// preference, every change is saved, and the stored values reach the audio
+// and the vibration at the next start whatever the switches start at.
+
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Log.h"
+#include "services/AudioManager.h"
+
+using namespace engine;
+
+namespace {
+
+using testsupport::ScreensTest;
+
+TEST_F(ScreensTest, SettingsSwitchesSaveAndTheStoredValuesApplyAtTheNextStart) {
+  BootToMenu();
+  const std::string data = engine->DataDir();
+  Tap(ui->uiMenu->settings.Get());
+  ASSERT_EQ(ui->currState, UISTATE::SETTINGS);
+  UISettings* settings = ui->uiSettings.Get();
+  Vibration::ClearPulses();
+  Tap(settings->Switch(UISettings::VIBRATE));
+  EXPECT_EQ(Vibration::Pulses(), std::vector<int>{25}) << "turning vibration off gives one last pulse";
+  EXPECT_FALSE(Vibration::Enabled());
+  Tap(settings->Switch(UISettings::SOUND));
+  Tap(settings->Switch(UISettings::MUSIC));
+  EXPECT_EQ(Vibration::Pulses().size(), 1u) << "no pulses while vibration is off";
+  AudioManager* audio = AudioManager::Instance();
+  EXPECT_TRUE(audio->EffectSource()->mute);
+  EXPECT_TRUE(audio->MusicSource()->mute);
+  EXPECT_FALSE(gm->Sound());
+  EXPECT_FALSE(gm->Vibrate());
+  EXPECT_FALSE(gm->BGM());
+  Tap(settings->accept.Get());
+  RunSeconds(0.6);
+  EXPECT_EQ(ui->currState, UISTATE::MENU);
+
+  // A fresh start on the same save: everything stays off, silently.
+  engine.reset();
+  Vibration::ClearPulses();
+  BootToMenu(FLUME_RESOURCES_DIR, data);
+  audio = AudioManager::Instance();
+  for (int i : {UISettings::SOUND, UISettings::VIBRATE, UISettings::MUSIC})
+    EXPECT_FALSE(ui->uiSettings->Switch(i)->isOn) << "switch " << i;
+  EXPECT_TRUE(audio->EffectSource()->mute);
+  EXPECT_TRUE(audio->MusicSource()->mute);
+  EXPECT_FALSE(Vibration::Enabled());
+  EXPECT_TRUE(Vibration::Pulses().empty()) << "applying stored values makes no feedback";
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_FALSE(ui->uiGameplay->pause->toggleData[i].toggle->isOn) << "the pause switches mirror the settings";
+}
+
+TEST_F(ScreensTest, EachPauseSwitchDrivesItsOwnPreference) {
+  BootToMenu();
+  PlayToRace();
+  Tap(ui->uiGameplay->pauseButton.Get());
+  UIPause* pause = ui->uiGameplay->pause.Get();
+  const struct {
+    int pauseIndex;
+    bool (GameManager::*stored)() const;
+  } cases[] = {{0, &GameManager::Sound}, {1, &GameManager::BGM}, {2, &GameManager::Vibrate}};
+  for (const auto& c : cases) {
+    const bool others[] = {gm->Sound(), gm->BGM(), gm->Vibrate()};
+    Tap(pause->toggleData[c.pauseIndex].toggle.Get());
+    EXPECT_FALSE((gm->*c.stored)()) << "pause switch " << c.pauseIndex;
+    EXPECT_FALSE(ui->uiSettings->Switch(UIPause::SettingsIndex(c.pauseIndex))->isOn);
+    const bool now[] = {gm->Sound(), gm->BGM(), gm->Vibrate()};
+    for (int k = 0; k < 3; ++k)
+      if (k != c.pauseIndex) EXPECT_EQ(now[k], others[k]) << "pause switch " << c.pauseIndex << " moved " << k;
+  }
+  RunSeconds(0.5);  // the knobs slide in real time, with the race halted
+  EXPECT_FLOAT_EQ(pause->toggleData[1].handle->LocalPosition().x, -22.5f);
+  EXPECT_FLOAT_EQ(pause->toggleData[1].backgroundOn->color.a, 0.0f);
+}
+
+TEST_F(ScreensTest, AMissingScreenIsReportedOnceAndSkippedSafely) {
+  LogCapture log;
+  BootToMenu(testsupport::ResourcesWithout({"Prefabs/UI/Countdown.json", "Prefabs/UI/Win.json"}));
+  size_t named = 0;
+  for (const auto& line : log.At(LogLevel::Error)) named += line.find("Prefabs/UI/Countdown") != std::string::npos;
+  EXPECT_EQ(named, 1u);
+  EXPECT_FALSE(ui->countdown);
+  Tap(ui->uiMenu->play.Get());
+  RunFrames(3);
+  EXPECT_TRUE(gm->IsGameplay()) << "no countdown to show: the race starts at once";
+  Finish(1, 1);
+  RunSeconds(5);
+  EXPECT_EQ(ui->currState, UISTATE::MENU) << "no win screen to show: back to the menu";
+  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 2");
+}
+
+}  // namespace
