@@ -1,8 +1,10 @@
 #pragma once
 // Owns the game's screens and switches between them by state. On its first
-// frame it boots the game (Preload): it loads the twelve screen templates
-// under the UI root one after another while the loading bar moves, then the
-// sounds and the game state, and shows the main menu. Every screen change goes
+// frame the scene's manager (the one with the UI root) boots the game
+// (Preload): it loads the twelve screen templates under the UI root one after
+// another while the loading bar moves, then the sounds and the game state, and
+// shows the main menu. A screen whose template is missing is skipped where its
+// state comes up, so the game goes on without it. Every screen change goes
 // through UIState(state, delay): the input blocker goes up at once, and the
 // switch runs after `delay` seconds of real time (also while paused).
 

@@ -49,7 +49,7 @@ Json Loading() {
   rush.Centre(0.5, 0, 0, 110, 940, 210).Label("RUSH", 200, c::kHud, "center", c::kInk, 10).Shadow("#00000070", -10);
   title.Child(flume).Child(rush);
   Node text("LoadingText");
-  text.Id("loadingText").Box(0.5, 0, -300, 430, 600, 90).Label("LOADING", 64, c::kWhite, "left", c::kInk, 4);
+  text.Id("loadingText").Centre(0.5, 0, 0, 450, 760, 90).Label("LOADING", 64, c::kWhite, "left", c::kInk, 4);
   Node bar("LoadingBar");
   bar.Id("loadingBar").Centre(0.5, 0, 0, 360, 760, 48).Image(c::kTrack, 24);
   bar.Comp({{"type", "Slider"}, {"interactable", false}, {"minValue", 0}, {"maxValue", 1}, {"value", 0},
@@ -64,9 +64,6 @@ Json MainMenu() {
   Node root = Screen("MainMenu", {{"type", "UIMenu"}, {"level", Ref("menuLevel")}, {"inputName", Ref("nameField")},
                                   {"settings", Ref("settingsButton")}, {"play", Ref("playButton")}});
   root.Comp({{"type", "Animator"}});
-  // Scrims keep the title and the buttons readable over any slide colour.
-  Node top = Scrim("TopScrim", true, 820);
-  Node bottom = Scrim("BottomScrim", false, 900);
 
   Node title("Title");
   title.Centre(0.5, 1, 0, -300, 960, 400);
@@ -101,7 +98,7 @@ Json MainMenu() {
   play.Centre(0.5, 0, 0, 300, 720, 200);
   Node hint("Hint");
   hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kCream).Regular();
-  return root.Child(top).Child(bottom).Child(title).Child(pill).Child(settings).Child(nameCaption).Child(field)
+  return root.Child(title).Child(pill).Child(settings).Child(nameCaption).Child(field)
       .Child(play).Child(hint).json();
 }
 
@@ -168,7 +165,6 @@ Json Gameplay() {
                                   {"killCount", Ref("killText")},
                                   {"altitudeMeter", Ref("heightText")},
                                   {"pauseButton", Ref("pauseButton")}});
-  Node scrim = Scrim("TopScrim", true, 460);
 
   // Pause button: two bars on a round face.
   Node pauseButton("PauseButton");
@@ -245,7 +241,7 @@ Json Gameplay() {
 
   Node pause = PauseDialog();
   pause.Active(false);
-  return root.Child(scrim).Child(progress).Child(pauseButton).Child(levelBox).Child(kills).Child(rank).Child(speed)
+  return root.Child(progress).Child(pauseButton).Child(levelBox).Child(kills).Child(rank).Child(speed)
       .Child(height).Child(pause).json();
 }
 

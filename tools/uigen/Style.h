@@ -59,20 +59,6 @@ inline Node Card(const std::string& name, const std::string& colourHex = colour:
   return card.Child(drop).Child(face);
 }
 
-/// A soft dark fade from the top (`top`) or bottom edge, `height` units deep,
-/// stacked from thin bands, so light text reads over any slide colour.
-inline Node Scrim(const std::string& name, bool top, double height) {
-  Node scrim(name);
-  scrim.Band(top ? 1 : 0, 0, height, 0, top ? 1 : 0).FullBleed();
-  const int steps = 6;
-  for (int i = 1; i <= steps; ++i) {
-    Node band("Band" + std::to_string(i));
-    band.Band(top ? 1 : 0, 0, height * i / steps, 0, top ? 1 : 0).Image("#05203A1C", 0);
-    scrim.Child(band);
-  }
-  return scrim;
-}
-
 /// Full-screen dimming that also keeps touches from the screen below.
 inline Node Dim(const std::string& name = "Dim", const std::string& colourHex = colour::kDim) {
   Node dim(name);
