@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,15 @@ TEST(ContentTest, LevelGeneratorReproducesTheCommittedFiles) {
 TEST(ContentTest, ScreenGeneratorReproducesTheCommittedFiles) {
   const std::string cmd = std::string(FLUME_BINARY_DIR) + "/uigen --check --out " + FLUME_RESOURCES_DIR;
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "run build/release/uigen and commit what it writes";
+}
+
+TEST(ContentTest, AReportThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
+  const std::string data = testsupport::FreshDir("report");
+  const std::string cmd = std::string(FLUME_BINARY_DIR) + "/flumerush --headless --no-render --frames 1 --data-dir " +
+                          data + " --report " + data + "/no/such/folder/report.jsonl 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "a usage error, not a run whose lines are lost";
 }
 
 class TemplatesTest : public testsupport::GameFixture {};

@@ -271,6 +271,19 @@ TEST_F(PlayerMovementTest, LandingOnAPadScoresAndWaterOnlyStops) {
     if (c.ends) {
       EXPECT_EQ(gm->Multiplier(), 5);
       EXPECT_EQ(gm->Score(), 5 * 600) << "3rd place wins and scores its bonus";
+      // Bouncing onto a second pad after the score changes nothing that was scored.
+      auto* next = scene().CreateObject("Finish");
+      next->tag = "Finish";
+      next->GetTransform().SetPosition({0, 20, 80});
+      next->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+      next->AddComponent<Multiplier>()->multiply = 10;
+      player->rb->SetConstraints(kFreezeRotation);
+      player->GetTransform().SetPosition({0, 22, 80});
+      RunSeconds(1);
+      EXPECT_EQ(player->rb->Constraints(), kFreezeAll) << "the second pad was reached";
+      EXPECT_EQ(gm->Multiplier(), 5);
+      EXPECT_EQ(gm->Score(), 5 * 600);
+      scene().Destroy(next);
     }
     scene().Destroy(pad);
   }
