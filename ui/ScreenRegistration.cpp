@@ -71,7 +71,8 @@ void RegisterScreenComponents() {
       .Field("level", &UIMenu::level)
       .Field("inputName", &UIMenu::inputName)
       .Field("settings", &UIMenu::settings)
-      .Field("play", &UIMenu::play);
+      .Field("play", &UIMenu::play)
+      .Field("notice", &UIMenu::notice);
   r.Register<UICountdown>("UICountdown").Field("countdown", &UICountdown::countdown);
   r.Register<UIGameplay>("UIGameplay")
       .Field("progress", &UIGameplay::progress)

@@ -30,6 +30,10 @@ engine::Routine UICountdown::_StartCountdown() {
 void UICountdown::BeginRace() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
+  if (!gm->levelController) {  // no level to race: back to the menu, which says so
+    if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, 0);
+    return;
+  }
   if (auto* ads = AdsManager::Instance()) ads->SendAnalytics("level_start", "level", std::to_string(gm->Level()));
   gm->SetIsGameplay(true);
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::INGAME, 0);

@@ -5,6 +5,10 @@
 #include "services/AudioManager.h"
 #include "ui/UIManager.h"
 
+namespace {
+const char* const kNoLevel = "This level could not be loaded";
+}  // namespace
+
 void UIMenu::Start() { Bind(); }
 
 void UIMenu::Bind() {
@@ -28,6 +32,7 @@ void UIMenu::EnableUI() {
   if (!gm) return;
   if (level) level->SetText("Lvl " + std::to_string(gm->Level()));
   if (inputName) inputName->SetText(gm->Name());
+  if (notice) notice->SetText(gm->levelController ? "" : kNoLevel);
 }
 
 void UIMenu::ChangeName(const std::string& name) {
@@ -36,6 +41,14 @@ void UIMenu::ChangeName(const std::string& name) {
 }
 
 void UIMenu::Play() {
+  GameManager* gm = GameManager::Instance();
+  if (gm && !gm->levelController) {
+    // Nothing to race (the level files are broken, already reported): stay here and say so.
+    if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::DECLINE);
+    engine::Vibration::Vibrate(25);
+    if (notice) notice->SetText(kNoLevel);
+    return;
+  }
   if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
   engine::Vibration::Vibrate(25);
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::COUNTDOWN, 0);

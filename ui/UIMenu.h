@@ -17,12 +17,15 @@ class UIMenu : public engine::Component {
   engine::Ref<engine::InputField> inputName;
   engine::Ref<engine::Button> settings;
   engine::Ref<engine::Button> play;
+  /// A line under the title for what the player must know (no level could be loaded).
+  engine::Ref<engine::Text> notice;
 
   void Start() override;
   /// Refreshes the level and the name just before the menu is shown.
   void EnableUI();
   /// Stores a non-empty name; an empty one keeps the stored name.
   void ChangeName(const std::string& name);
+  /// Starts the countdown; with no level loaded it says so instead.
   void Play();
   void Setting();
 

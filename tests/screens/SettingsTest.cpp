@@ -93,3 +93,24 @@ TEST_F(ScreensTest, AMissingScreenIsReportedOnceAndSkippedSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::ScreensTest;
+
+TEST_F(ScreensTest, WithNoLoadableLevelTheMenuSaysSoAndPlayLeavesThePlayerThere) {
+  LogCapture log;
+  BootToMenu(testsupport::ResourcesWithout({"Prefabs/Stages/Stage1.json"}));
+  EXPECT_FALSE(gm->levelController);
+  EXPECT_EQ(ui->uiMenu->notice->text, "This level could not be loaded");
+  Tap(ui->uiMenu->play.Get());
+  RunSeconds(5);
+  EXPECT_EQ(ui->currState, UISTATE::MENU) << "no countdown into an empty sky";
+  EXPECT_FALSE(gm->IsGameplay());
+  EXPECT_TRUE(Shown(ui->mainMenu));
+  size_t lines = 0;
+  for (const auto& line : log.At(LogLevel::Error)) lines += line.find("Stage1") != std::string::npos;
+  EXPECT_GE(lines, 1u);
+}
+
+}  // namespace

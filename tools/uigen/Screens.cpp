@@ -62,7 +62,8 @@ Json Loading() {
 
 Json MainMenu() {
   Node root = Screen("MainMenu", {{"type", "UIMenu"}, {"level", Ref("menuLevel")}, {"inputName", Ref("nameField")},
-                                  {"settings", Ref("settingsButton")}, {"play", Ref("playButton")}});
+                                  {"settings", Ref("settingsButton")}, {"play", Ref("playButton")},
+                                  {"notice", Ref("menuNotice")}});
   root.Comp({{"type", "Animator"}});
 
   Node title("Title");
@@ -78,6 +79,9 @@ Json MainMenu() {
   Node level("Level");
   level.Id("menuLevel").Fill(20, 4, 20, 0).Label("Lvl 1", 64, c::kCountdown);
   pill.Child(level);
+
+  Node notice("Notice");
+  notice.Id("menuNotice").Centre(0.5, 1, 0, -680, 960, 80).Label("", 50, c::kLose, "center", c::kInk, 4);
 
   Node settings = Button("SettingsButton", "settingsButton", "\u2699", c::kSecondary, c::kSecondaryShade, 90);
   settings.Centre(1, 1, -110, -110, 140, 140);
@@ -98,7 +102,7 @@ Json MainMenu() {
   play.Centre(0.5, 0, 0, 300, 720, 200);
   Node hint("Hint");
   hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kCream).Regular();
-  return root.Child(title).Child(pill).Child(settings).Child(nameCaption).Child(field)
+  return root.Child(title).Child(pill).Child(notice).Child(settings).Child(nameCaption).Child(field)
       .Child(play).Child(hint).json();
 }
 
