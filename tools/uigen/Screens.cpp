@@ -101,7 +101,7 @@ Json MainMenu() {
   Node play = Button("PlayButton", "playButton", "PLAY", c::kMenu, c::kMenuShade, 110);
   play.Centre(0.5, 0, 0, 300, 720, 200);
   Node hint("Hint");
-  hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kCream).Regular();
+  hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kWhite, "center", c::kInk, 4);
   return root.Child(title).Child(pill).Child(notice).Child(settings).Child(nameCaption).Child(field)
       .Child(play).Child(hint).json();
 }
