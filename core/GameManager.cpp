@@ -29,9 +29,17 @@ engine::Routine GameManager::Preload() {
   engine::Application::SetTargetFrameRate(60);
   engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
-  userData_ = UserData::Load();
+  Record();
   StartRoutine(LoadLevel(false));
   co_await engine::NextPhysicsStep{};
+}
+
+UserData& GameManager::Record() const {
+  if (!userDataLoaded_) {
+    userData_ = UserData::Load();
+    userDataLoaded_ = true;
+  }
+  return userData_;
 }
 
 engine::SceneObject* GameManager::InstantiateStage(int stage) {
@@ -41,7 +49,10 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   else problem = LevelContract::Check(*level);
   if (!problem.empty()) {
     if (stage == 1) {
-      engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
+      // Every later load would fail the same way: say it once per run.
+      if (!reportedNoLevel_)
+        engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
+      reportedNoLevel_ = true;
       loadedStage_ = 0;
       return nullptr;
     }
@@ -80,7 +91,9 @@ engine::Routine GameManager::LoadLevel(bool next) {
   co_await engine::NextPhysicsStep{};
 }
 
-void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
+void GameManager::AddLatestLevel() {
+  if (Level() < UserData::MOST_LEVEL) SetLevel(Level() + 1);
+}
 
 float GameManager::Progression() const {
   if (!levelController || !levelController->player || !levelController->finishLine) return 0;
@@ -134,35 +147,35 @@ engine::Transform* GameManager::Player() const {
 }
 
 void GameManager::SetVibrate(bool v) {
-  userData_.vibrate = v;
+  Record().vibrate = v;
   userData_.Save();
 }
 void GameManager::SetSound(bool v) {
-  userData_.sound = v;
+  Record().sound = v;
   userData_.Save();
 }
 void GameManager::SetBGM(bool v) {
-  userData_.BGM = v;
+  Record().BGM = v;
   userData_.Save();
 }
 void GameManager::SetMoney(int v) {
-  userData_.money = v;
+  Record().money = v;
   userData_.Save();
 }
 void GameManager::SetLevel(int v) {
-  userData_.level = v;
+  Record().level = v;
   userData_.Save();
 }
 void GameManager::SetBestScore(int v) {
-  userData_.bestScore = v;
+  Record().bestScore = v;
   userData_.Save();
 }
 void GameManager::SetTutorial(bool v) {
-  userData_.tutorial = v;
+  Record().tutorial = v;
   userData_.Save();
 }
 void GameManager::SetName(const std::string& v) {
-  userData_.name = v;
+  Record().name = v;
   userData_.Save();
 }
 
