@@ -61,6 +61,7 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
     return InstantiateStage(1);
   }
   loadedStage_ = stage;
+  loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }
 
@@ -83,7 +84,10 @@ engine::Routine GameManager::LoadLevel(bool next) {
 
   if (environment) scene.Destroy(environment.Get());
   Brevix::LogWarning(Const::STAGE_PATH + std::to_string(stage));
+  loadedLevel_.reset();
   environment = InstantiateStage(stage);
+  // The previous level is gone: what only it used goes too.
+  engine::Resources::ReleaseUnused();
   co_await engine::NextPhysicsStep{};
 
   levelController = environment ? environment->GetComponent<LevelController>() : nullptr;

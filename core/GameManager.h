@@ -10,6 +10,7 @@
 #include "core/UserData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/resources/Template.h"
 #include "engine/routine/Routine.h"
 
 class CameraMovement;
@@ -87,6 +88,7 @@ class GameManager : public Singleton<GameManager> {
   engine::SceneObject* InstantiateStage(int stage);
   UserData& Record() const;
 
+  std::shared_ptr<const engine::Template> loadedLevel_;  // kept while it is played, so a replay reuses it
   mutable UserData userData_;
   mutable bool userDataLoaded_ = false;
   bool reportedNoLevel_ = false;
