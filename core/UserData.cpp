@@ -20,7 +20,9 @@ template <class T>
 void ReadMember(const engine::Json& j, const char* key, T& field, Problems& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  auto bad = [&](const char* expected) { problems.push_back(std::string("\"") + key + "\" is not " + expected); };
+  auto bad = [&](const char* expected) {
+    problems.push_back(std::string("\"") + key + "\" is not " + expected + ", using its default");
+  };
   if constexpr (std::is_same_v<T, bool>) {
     if (it->is_boolean()) field = it->template get<bool>();
     else bad("true or false");
@@ -60,7 +62,7 @@ void ReadList(const engine::Json& j, const char* key, std::optional<std::vector<
       }
     }
   if (ok) field = std::move(values);
-  else problems.push_back(std::string("\"") + key + "\" is not a list of the right values");
+  else problems.push_back(std::string("\"") + key + "\" is not a list of the right values, using its default");
 }
 
 std::string Joined(const Problems& problems) {
@@ -115,8 +117,10 @@ bool UserData::FromJson(const std::string& text, UserData& out, std::vector<std:
   // Levels count from 1; one far past the last level is no real progress and
   // would overflow the level arithmetic.
   if (d.level < 1 || d.level > MOST_LEVEL) {
-    found.push_back("\"level\" " + std::to_string(d.level) + " is outside 1.." + std::to_string(MOST_LEVEL));
-    d.level = std::clamp(d.level, 1, MOST_LEVEL);
+    const int sane = std::clamp(d.level, 1, MOST_LEVEL);
+    found.push_back("\"level\" " + std::to_string(d.level) + " is outside 1.." + std::to_string(MOST_LEVEL) +
+                    ", using " + std::to_string(sane));
+    d.level = sane;
   }
   out = std::move(d);
   if (problems) *problems = std::move(found);
@@ -156,7 +160,7 @@ UserData UserData::Load() {
   if (what.empty()) return d;
   const std::string kept = KeepAside();
   engine::Log::Error("Save record \"_data\" " + what + "; " +
-                     (problems.empty() ? "starting from defaults" : "those members keep their defaults") +
+                     (problems.empty() ? "starting from defaults" : "read the rest") +
                      ", the original is kept under \"" + kept + "\"");
   return problems.empty() ? UserData() : d;
 }
