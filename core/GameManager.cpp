@@ -36,7 +36,10 @@ engine::Routine GameManager::Preload() {
 
 UserData& GameManager::Record() const {
   if (!userDataLoaded_) {
-    userData_ = UserData::Load();
+    // Named: assigning the returned temporary directly trips GCC 12's sanitizer
+    // build on the record's optional members.
+    UserData stored = UserData::Load();
+    userData_ = std::move(stored);
     userDataLoaded_ = true;
   }
   return userData_;

@@ -70,7 +70,9 @@ bool IsUtf8(const std::string& s) {
 // or {"bytes": "ff00"} for a text that is not UTF-8.
 std::optional<std::variant<int, float, std::string>> Decode(const Json& v) {
   if (!v.is_object() || v.size() != 1) return std::nullopt;
-  const auto& [type, x] = *v.items().begin();
+  const auto only = v.begin();
+  const std::string& type = only.key();
+  const Json& x = only.value();
   if (type == "int" && x.is_number_integer()) {
     const long long i = x.get<long long>();
     if (x.is_number_unsigned() && x.get<unsigned long long>() > std::numeric_limits<int>::max()) return std::nullopt;
