@@ -197,6 +197,7 @@ std::shared_ptr<const Template> Template::Parse(const std::string& text, const s
   return FromJson(json, file, error);
 }
 
+namespace {
 // Deepest nesting of arrays and objects, walked without recursion.
 size_t NestingDepth(const Json& root) {
   size_t deepest = 0;
@@ -211,6 +212,7 @@ size_t NestingDepth(const Json& root) {
   }
   return deepest;
 }
+}  // namespace
 
 std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::string& file, std::string& error) {
   if (NestingDepth(json) > kMostNesting) {
