@@ -29,9 +29,20 @@ engine::Routine GameManager::Preload() {
   engine::Application::SetTargetFrameRate(60);
   engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
-  userData_ = UserData::Load();
+  Record();
   StartRoutine(LoadLevel(false));
   co_await engine::NextPhysicsStep{};
+}
+
+UserData& GameManager::Record() const {
+  if (!userDataLoaded_) {
+    // Named: assigning the returned temporary directly trips GCC 12's sanitizer
+    // build on the record's optional members.
+    UserData stored = UserData::Load();
+    userData_ = std::move(stored);
+    userDataLoaded_ = true;
+  }
+  return userData_;
 }
 
 engine::SceneObject* GameManager::InstantiateStage(int stage) {
@@ -41,7 +52,10 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   else problem = LevelContract::Check(*level);
   if (!problem.empty()) {
     if (stage == 1) {
-      engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
+      // Every later load would fail the same way: say it once per run.
+      if (!reportedNoLevel_)
+        engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
+      reportedNoLevel_ = true;
       loadedStage_ = 0;
       return nullptr;
     }
@@ -50,6 +64,7 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
     return InstantiateStage(1);
   }
   loadedStage_ = stage;
+  loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }
 
@@ -74,7 +89,10 @@ engine::Routine GameManager::LoadLevel(bool next) {
 
   if (environment) scene.Destroy(environment.Get());
   Brevix::LogWarning(Const::STAGE_PATH + std::to_string(stage));
+  loadedLevel_.reset();
   environment = InstantiateStage(stage);
+  // The previous level is gone: what only it used goes too.
+  engine::Resources::ReleaseUnused();
   co_await engine::NextPhysicsStep{};
 
   levelController = environment ? environment->GetComponent<LevelController>() : nullptr;
@@ -82,7 +100,9 @@ engine::Routine GameManager::LoadLevel(bool next) {
   co_await engine::NextPhysicsStep{};
 }
 
-void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
+void GameManager::AddLatestLevel() {
+  if (Level() < UserData::MOST_LEVEL) SetLevel(Level() + 1);
+}
 
 float GameManager::Progression() const {
   if (!levelController || !levelController->player || !levelController->finishLine) return 0;
@@ -135,35 +155,35 @@ engine::Transform* GameManager::Player() const {
 }
 
 void GameManager::SetVibrate(bool v) {
-  userData_.vibrate = v;
+  Record().vibrate = v;
   userData_.Save();
 }
 void GameManager::SetSound(bool v) {
-  userData_.sound = v;
+  Record().sound = v;
   userData_.Save();
 }
 void GameManager::SetBGM(bool v) {
-  userData_.BGM = v;
+  Record().BGM = v;
   userData_.Save();
 }
 void GameManager::SetMoney(int v) {
-  userData_.money = v;
+  Record().money = v;
   userData_.Save();
 }
 void GameManager::SetLevel(int v) {
-  userData_.level = v;
+  Record().level = v;
   userData_.Save();
 }
 void GameManager::SetBestScore(int v) {
-  userData_.bestScore = v;
+  Record().bestScore = v;
   userData_.Save();
 }
 void GameManager::SetTutorial(bool v) {
-  userData_.tutorial = v;
+  Record().tutorial = v;
   userData_.Save();
 }
 void GameManager::SetName(const std::string& v) {
-  userData_.name = v;
+  Record().name = v;
   userData_.Save();
 }
 

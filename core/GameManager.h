@@ -10,6 +10,7 @@
 #include "core/UserData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/resources/Template.h"
 #include "engine/routine/Routine.h"
 
 class CameraMovement;
@@ -57,21 +58,23 @@ class GameManager : public Singleton<GameManager> {
   void SetMultiplier(int v) { multiplier_ = v; }
 
   // Persisted settings: each setter writes its field and saves the record.
-  bool Vibrate() const { return userData_.vibrate; }
+  // Used before Preload, they read the stored record first, so an early
+  // setter never writes defaults over what is stored.
+  bool Vibrate() const { return Record().vibrate; }
   void SetVibrate(bool v);
-  bool Sound() const { return userData_.sound; }
+  bool Sound() const { return Record().sound; }
   void SetSound(bool v);
-  bool BGM() const { return userData_.BGM; }
+  bool BGM() const { return Record().BGM; }
   void SetBGM(bool v);
-  int Money() const { return userData_.money; }
+  int Money() const { return Record().money; }
   void SetMoney(int v);
-  int Level() const { return userData_.level; }
+  int Level() const { return Record().level; }
   void SetLevel(int v);
-  int BestScore() const { return userData_.bestScore; }
+  int BestScore() const { return Record().bestScore; }
   void SetBestScore(int v);
-  bool Tutorial() const { return userData_.tutorial; }
+  bool Tutorial() const { return Record().tutorial; }
   void SetTutorial(bool v);
-  const std::string& Name() const { return userData_.name; }
+  const std::string& Name() const { return Record().name; }
   void SetName(const std::string& v);
 
   LevelController* GetLevelController() const { return levelController.Get(); }
@@ -83,8 +86,12 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   engine::SceneObject* InstantiateStage(int stage);
+  UserData& Record() const;
 
-  UserData userData_;
+  std::shared_ptr<const engine::Template> loadedLevel_;  // kept while it is played, so a replay reuses it
+  mutable UserData userData_;
+  mutable bool userDataLoaded_ = false;
+  bool reportedNoLevel_ = false;
   engine::RoutineHandle IFinishGame;
   int tempMoney_ = 0;
   int tempKill_ = 0;

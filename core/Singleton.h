@@ -2,7 +2,8 @@
 // One process-wide instance per manager type, found in the scene or created on
 // first use, reached as T::Instance(). Once any component of type T has been
 // destroyed (the game only does that at exit), Instance() returns nullptr so
-// late calls during shutdown create nothing.
+// late calls during shutdown create nothing. A creation hook of T may itself
+// ask for T::Instance(): it gets the component being created.
 
 #include <cxxabi.h>
 
@@ -20,7 +21,7 @@ class Singleton : public engine::Component {
  public:
   static T* Instance() {
     if (applicationIsQuitting) return nullptr;
-    std::lock_guard<std::mutex> guard(_lock);
+    std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {
       engine::Scene& scene = engine::Scene::Active();
       _instance.Reset(scene.FindObjectOfType<T>());
@@ -55,6 +56,8 @@ class Singleton : public engine::Component {
   }
 
   static inline engine::Ref<T> _instance;
-  static inline std::mutex _lock;
+  // Recursive: the creation hook runs inside the lock and may call Instance()
+  // again, which then finds the new component in the scene.
+  static inline std::recursive_mutex _lock;
   static inline bool applicationIsQuitting = false;
 };

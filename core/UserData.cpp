@@ -1,5 +1,6 @@
 #include "core/UserData.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/PrefsExt.h"
@@ -12,30 +13,34 @@ namespace {
 constexpr int kStars = 17;
 constexpr int kSkins = 4;
 
-// Reads one member if present and of the right type; warns once per bad member.
+using Problems = std::vector<std::string>;
+
+// Reads one member if present and of the right type; notes each bad member.
 template <class T>
-void ReadMember(const engine::Json& j, const char* key, T& field) {
+void ReadMember(const engine::Json& j, const char* key, T& field, Problems& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  auto bad = [key] {
-    engine::Log::Warning(std::string("Save record \"_data\": member \"") + key + "\" has the wrong type; using its default");
+  auto bad = [&](const char* expected) {
+    problems.push_back(std::string("\"") + key + "\" is not " + expected + ", using its default");
   };
   if constexpr (std::is_same_v<T, bool>) {
     if (it->is_boolean()) field = it->template get<bool>();
-    else bad();
+    else bad("true or false");
   } else if constexpr (std::is_same_v<T, int>) {
-    if (it->is_number_integer() && it->template get<long long>() >= std::numeric_limits<int>::min() &&
-        it->template get<long long>() <= std::numeric_limits<int>::max())
-      field = it->template get<int>();
-    else bad();
+    const bool fits = it->is_number_integer() && !(it->is_number_unsigned() && it->template get<unsigned long long>() >
+                                                                                  std::numeric_limits<int>::max()) &&
+                      it->template get<long long>() >= std::numeric_limits<int>::min() &&
+                      it->template get<long long>() <= std::numeric_limits<int>::max();
+    if (fits) field = it->template get<int>();
+    else bad("a 32-bit whole number");
   } else {
     if (it->is_string()) field = it->template get<std::string>();
-    else bad();
+    else bad("a text");
   }
 }
 
 template <class E>
-void ReadList(const engine::Json& j, const char* key, std::optional<std::vector<E>>& field) {
+void ReadList(const engine::Json& j, const char* key, std::optional<std::vector<E>>& field, Problems& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
   if (it->is_null()) {
@@ -50,12 +55,20 @@ void ReadList(const engine::Json& j, const char* key, std::optional<std::vector<
         if (!e.is_boolean()) ok = false;
         else values.push_back(e.get<bool>());
       } else {
-        if (!e.is_number_integer()) ok = false;
+        if (!e.is_number_integer() || e.get<long long>() < std::numeric_limits<int>::min() ||
+            e.get<long long>() > std::numeric_limits<int>::max())
+          ok = false;
         else values.push_back(static_cast<int>(e.get<long long>()));
       }
     }
   if (ok) field = std::move(values);
-  else engine::Log::Warning(std::string("Save record \"_data\": member \"") + key + "\" is not a list of the right values; using its default");
+  else problems.push_back(std::string("\"") + key + "\" is not a list of the right values, using its default");
+}
+
+std::string Joined(const Problems& problems) {
+  std::string s;
+  for (const auto& p : problems) s += (s.empty() ? "" : "; ") + p;
+  return s;
 }
 
 }  // namespace
@@ -81,26 +94,36 @@ std::string UserData::ToJson() const {
   return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
-bool UserData::FromJson(const std::string& text, UserData& out) {
+bool UserData::FromJson(const std::string& text, UserData& out, std::vector<std::string>* problems) {
   const engine::Json j = engine::Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return false;
+  Problems found;
   UserData d;
-  ReadMember(j, "sound", d.sound);
-  ReadMember(j, "vibrate", d.vibrate);
-  ReadMember(j, "BGM", d.BGM);
-  ReadMember(j, "tutorial", d.tutorial);
-  ReadList(j, "saveStar", d.saveStar);
-  ReadList(j, "skinUnlock", d.skinUnlock);
-  ReadMember(j, "skinUsed", d.skinUsed);
-  ReadMember(j, "level", d.level);
-  ReadMember(j, "money", d.money);
-  ReadMember(j, "bestScore", d.bestScore);
-  ReadMember(j, "name", d.name);
-  ReadMember(j, "upgradeLeft", d.upgradeLeft);
-  ReadMember(j, "upgradeMid", d.upgradeMid);
-  ReadMember(j, "upgradeRight", d.upgradeRight);
-  ReadMember(j, "upgradeHero", d.upgradeHero);
+  ReadMember(j, "sound", d.sound, found);
+  ReadMember(j, "vibrate", d.vibrate, found);
+  ReadMember(j, "BGM", d.BGM, found);
+  ReadMember(j, "tutorial", d.tutorial, found);
+  ReadList(j, "saveStar", d.saveStar, found);
+  ReadList(j, "skinUnlock", d.skinUnlock, found);
+  ReadMember(j, "skinUsed", d.skinUsed, found);
+  ReadMember(j, "level", d.level, found);
+  ReadMember(j, "money", d.money, found);
+  ReadMember(j, "bestScore", d.bestScore, found);
+  ReadMember(j, "name", d.name, found);
+  ReadMember(j, "upgradeLeft", d.upgradeLeft, found);
+  ReadMember(j, "upgradeMid", d.upgradeMid, found);
+  ReadMember(j, "upgradeRight", d.upgradeRight, found);
+  ReadMember(j, "upgradeHero", d.upgradeHero, found);
+  // Levels count from 1; one far past the last level is no real progress and
+  // would overflow the level arithmetic.
+  if (d.level < 1 || d.level > MOST_LEVEL) {
+    const int sane = std::clamp(d.level, 1, MOST_LEVEL);
+    found.push_back("\"level\" " + std::to_string(d.level) + " is outside 1.." + std::to_string(MOST_LEVEL) +
+                    ", using " + std::to_string(sane));
+    d.level = sane;
+  }
   out = std::move(d);
+  if (problems) *problems = std::move(found);
   return true;
 }
 
@@ -109,18 +132,37 @@ void UserData::Save() {
   engine::Prefs::Flush();
 }
 
-UserData UserData::Load() {
-  const std::string text = engine::Prefs::GetString(KEY, "");
-  UserData d;
-  if (text.empty()) return d;
-  if (!FromJson(text, d)) {
-    engine::Log::Error("Save record \"_data\" is not a readable record; starting from defaults and keeping the old text under \"" +
-                       UNREADABLE_KEY + "\"");
-    engine::Prefs::SetString(UNREADABLE_KEY, text);
-    engine::Prefs::Flush();
-    return UserData();
+std::string UserData::KeepAside() {
+  const std::string marker = "\x01";  // no stored text is this byte alone: tells "absent or not a text" apart
+  const std::string text = engine::Prefs::GetString(KEY, marker);
+  for (int n = 1;; ++n) {
+    const std::string key = UNREADABLE_KEY + "-" + std::to_string(n);
+    if (!engine::Prefs::HasKey(key)) {
+      engine::Prefs::CopyKey(KEY, key);
+      engine::Prefs::Flush();
+      return key;
+    }
+    if (text != marker && engine::Prefs::GetString(key, marker) == text) return key;  // kept already
   }
-  return d;
+}
+
+UserData UserData::Load() {
+  if (!engine::Prefs::HasKey(KEY)) return UserData();
+  const std::string marker = "\x01";
+  const std::string text = engine::Prefs::GetString(KEY, marker);
+  if (text.empty()) return UserData();
+  UserData d;
+  Problems problems;
+  std::string what;
+  if (text == marker) what = "is not a text";
+  else if (!FromJson(text, d, &problems)) what = "is not a readable record";
+  else if (!problems.empty()) what = "has bad members (" + Joined(problems) + ")";
+  if (what.empty()) return d;
+  const std::string kept = KeepAside();
+  engine::Log::Error("Save record \"_data\" " + what + "; " +
+                     (problems.empty() ? "starting from defaults" : "read the rest") +
+                     ", the original is kept under \"" + kept + "\"");
+  return problems.empty() ? UserData() : d;
 }
 
 void UserData::SaveStar() {

@@ -10,8 +10,11 @@
 class UserData {
  public:
   static inline const std::string KEY = "_data";
-  /// Where a stored text that could not be read is kept, so no save overwrites it unseen.
+  /// Stored records that could not be read as they stand are kept under this
+  /// key followed by "-1", "-2", ... (one key each), so no save overwrites them unseen.
   static inline const std::string UNREADABLE_KEY = "_data.unreadable";
+  /// The sane range of `level` in a stored record; arithmetic on it never overflows.
+  static constexpr int MOST_LEVEL = 100000;
 
   bool sound = true;
   bool vibrate = true;
@@ -31,16 +34,22 @@ class UserData {
 
   /// Stores the whole record under "_data" and flushes the store to disk.
   void Save();
-  /// The stored record, or a fresh one when nothing is stored. A stored text
-  /// that is not a record gives a fresh one too, with one error line, and is
-  /// kept under UNREADABLE_KEY.
+  /// The stored record, or a fresh one when nothing is stored. A stored value
+  /// that is not a record (not JSON, not an object, not a text at all) gives a
+  /// fresh one; a member of the wrong type or out of range keeps its default
+  /// (a level is brought into 1..MOST_LEVEL). Either way the original is kept
+  /// under a key of its own (see UNREADABLE_KEY) with one error line.
   static UserData Load();
 
   /// The compact JSON text, members in declaration order.
   std::string ToJson() const;
-  /// Reads `text`; members missing (or of the wrong type) keep their defaults.
+  /// Reads `text`; members missing keep their defaults, members of the wrong
+  /// type or out of range too, each described in `problems` when given.
   /// False when `text` is not a JSON object at all.
-  static bool FromJson(const std::string& text, UserData& out);
+  static bool FromJson(const std::string& text, UserData& out, std::vector<std::string>* problems = nullptr);
+  /// Keeps the stored value of "_data" under the next free UNREADABLE_KEY-n
+  /// key (or the one that already holds the same text) and returns that key.
+  static std::string KeepAside();
 
   void SaveStar();
   void LoadStar();

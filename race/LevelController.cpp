@@ -19,8 +19,9 @@ void LevelController::Init() {
     auto* renderer = slides[i]->GetComponent<engine::MeshRenderer>();
     slideRender[i] = renderer;
     if (renderer && gm && !gm->slideMat.empty()) {
-      const int count = static_cast<int>(gm->slideMat.size());
-      const int index = ((gm->Level() - 1) % count + count) % count;  // levels below 1 still pick a material
+      const long long count = static_cast<long long>(gm->slideMat.size());
+      // 64-bit, so no stored level overflows; levels below 1 still pick a material.
+      const long long index = ((static_cast<long long>(gm->Level()) - 1) % count + count) % count;
       renderer->SetMaterial(gm->slideMat[static_cast<size_t>(index)]);
     }
   }

@@ -7,6 +7,8 @@
 namespace engine {
 
 namespace {
+constexpr double kFewestSecondsPerFrame = 0.001;
+
 const std::vector<FlagSpec>& EngineFlags() {
   static const std::vector<FlagSpec> flags = {
       {"--headless", "", "render offscreen, no window on the display"},
@@ -80,8 +82,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, const std::
       if (!ParseNumber(value, seed)) return bad();
       cl.config.seed = seed;
     } else if (flag == "--fixed-dt") {
+      // Far below a frame, a race would take millions of frames to end.
       double dt = 0;
-      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return bad();
+      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt < kFewestSecondsPerFrame || dt > 1)
+        return fail("bad value '" + value + "' for --fixed-dt (expected seconds per frame from " +
+                    std::to_string(kFewestSecondsPerFrame).substr(0, 5) + " to 1)");
       cl.config.fixedDt = dt;
     } else if (flag == "--frames") {
       long long n = 0;

@@ -15,6 +15,10 @@
 // colour choice is one colour or a list (each particle picks one); curves and
 // gradients are [time, value] keys over the particle's life (0 born, 1 dead).
 // Shapes emit along their local +z: a cone opens around +z, a hemisphere bulges to +z.
+//
+// Counts and rates are clamped on reading to what a system can hold (see
+// kMostParticles), with one warning naming the template and the setting, so
+// no template can hang or stall the frame.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +29,11 @@
 #include "engine/scene/StructCodec.h"
 
 namespace engine {
+
+/// The most particles one system holds, and so the most it emits at once or per second.
+constexpr int kMostParticles = 100000;
+/// The most tiles along either side of a texture sheet.
+constexpr int kMostSheetTiles = 256;
 
 enum class SimulationSpace { Local = 0, World = 1 };
 /// Which scale reaches emission: the whole hierarchy's, the object's own, or the shape only
@@ -146,15 +155,23 @@ struct TextureSheetAnimation {
 #define FLUME_SETTINGS_CODEC(S)                          \
   template <> const StructCodec<S>& StructLayout<S>();   \
   template <> struct FieldCodec<S> : StructFieldCodec<S> {};
-FLUME_SETTINGS_CODEC(ParticleMain)
-FLUME_SETTINGS_CODEC(Burst)
-FLUME_SETTINGS_CODEC(ParticleEmission)
 FLUME_SETTINGS_CODEC(ParticleShape)
 FLUME_SETTINGS_CODEC(ColorOverLifetime)
 FLUME_SETTINGS_CODEC(SizeOverLifetime)
 FLUME_SETTINGS_CODEC(RotationOverLifetime)
-FLUME_SETTINGS_CODEC(TextureSheetAnimation)
 #undef FLUME_SETTINGS_CODEC
+
+// Modules whose numbers are clamped after reading.
+#define FLUME_CLAMPED_SETTINGS_CODEC(S)                             \
+  template <> const StructCodec<S>& StructLayout<S>();              \
+  template <> struct FieldCodec<S> : StructFieldCodec<S> {          \
+    static void Read(const Json& j, S& v, FieldContext& ctx);       \
+  };
+FLUME_CLAMPED_SETTINGS_CODEC(ParticleMain)
+FLUME_CLAMPED_SETTINGS_CODEC(Burst)
+FLUME_CLAMPED_SETTINGS_CODEC(ParticleEmission)
+FLUME_CLAMPED_SETTINGS_CODEC(TextureSheetAnimation)
+#undef FLUME_CLAMPED_SETTINGS_CODEC
 
 #define FLUME_VALUE_CODEC(T)                                    \
   template <>                                                   \

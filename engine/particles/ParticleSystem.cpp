@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
-constexpr int kMostParticles = 100000;  // a sanity cap on what one template can ask for
 const Vec3 kGravity(0, -9.81f, 0);
 
 float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
@@ -173,8 +172,12 @@ void ParticleSystem::Age(Particle& p, float dt, const Vec3& gravity) const {
   p.color = colorOverLifetime.enabled ? Multiply(p.startColor, colorOverLifetime.color.Evaluate(life)) : p.startColor;
 }
 
+bool ParticleSystem::Full() const {
+  return particles_.size() >= static_cast<size_t>(std::clamp(main.maxParticles, 0, kMostParticles));
+}
+
 void ParticleSystem::EmitAt(double bornAt, double now) {
-  if (particles_.size() >= static_cast<size_t>(std::clamp(main.maxParticles, 0, kMostParticles))) return;
+  if (Full()) return;
   Particle p;
   p.startLifetime = main.startLifetime.Pick(random_);
   p.remainingLifetime = p.startLifetime;
@@ -204,7 +207,7 @@ void ParticleSystem::EmitAt(double bornAt, double now) {
 void ParticleSystem::Emit(int count) {
   Step(0);
   const double now = time_;
-  for (int i = 0; i < count; ++i) EmitAt(now, now);
+  for (int i = 0; i < count && !Full(); ++i) EmitAt(now, now);
 }
 
 void ParticleSystem::Step(float dt) {
@@ -241,16 +244,16 @@ void ParticleSystem::Step(float dt) {
   while (emitting_ && left > 0) {
     const double to = std::min(from + left, cycle);
     if (emission.enabled) {
-      const double rate = std::max(0.0f, emission.rateOverTime);
+      const double rate = std::clamp(emission.rateOverTime, 0.0f, static_cast<float>(kMostParticles));
       const double total = rateCarry_ + rate * (to - from);
-      for (double m = std::floor(rateCarry_) + 1; m <= total; m += 1)
+      for (double m = std::floor(rateCarry_) + 1; m <= total && !Full(); m += 1)
         EmitAt(from + (m - rateCarry_) / rate, to);
       rateCarry_ = total - std::floor(total);
       for (const Burst& b : emission.bursts)
         for (int c = 0; c < std::max(1, b.cycles); ++c) {
           const double at = b.time + c * static_cast<double>(std::max(0.0f, b.interval));
           if (at >= from && at < to)
-            for (int k = 0; k < b.count; ++k) EmitAt(at, to);
+            for (int k = 0; k < b.count && !Full(); ++k) EmitAt(at, to);
         }
     }
     left -= to - from;

@@ -84,6 +84,7 @@ class ParticleSystem : public Component {
   void Restart();
   void Step(float dt);
   void EmitAt(double bornAt, double now);
+  bool Full() const;
   void Age(Particle& p, float dt, const Vec3& gravity) const;
   void Reserve();
   template <class F> void ForChildren(F f);

@@ -1,6 +1,7 @@
 #include "engine/platform/Prefs.h"
 
-#include <chrono>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,8 +30,75 @@ PrefsStore::PrefsStore(std::string folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   file_ = folder + "/prefs.json";
+  AtomicFile::RemoveStaleTemps(file_);
   Read();
 }
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string ToHex(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) out += kHex[c >> 4], out += kHex[c & 15];
+  return out;
+}
+
+std::optional<std::string> FromHex(const std::string& hex) {
+  if (hex.size() % 2) return std::nullopt;
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  std::string out;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+bool IsUtf8(const std::string& s) {
+  try {
+    (void)Json(s).dump();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// One stored entry: {"int": 3}, {"float": 0.5}, {"float": "inf"}, {"string": "x"},
+// or {"bytes": "ff00"} for a text that is not UTF-8.
+std::optional<std::variant<int, float, std::string>> Decode(const Json& v) {
+  if (!v.is_object() || v.size() != 1) return std::nullopt;
+  const auto only = v.begin();
+  const std::string& type = only.key();
+  const Json& x = only.value();
+  if (type == "int" && x.is_number_integer()) {
+    const long long i = x.get<long long>();
+    if (x.is_number_unsigned() && x.get<unsigned long long>() > std::numeric_limits<int>::max()) return std::nullopt;
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
+  }
+  if (type == "float" && x.is_number()) {
+    const double d = x.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+  }
+  if (type == "float" && x.is_string()) {
+    const std::string& name = x.get_ref<const std::string&>();
+    if (name == "inf") return std::numeric_limits<float>::infinity();
+    if (name == "-inf") return -std::numeric_limits<float>::infinity();
+    if (name == "nan") return std::numeric_limits<float>::quiet_NaN();
+    return std::nullopt;
+  }
+  if (type == "string" && x.is_string()) return x.get<std::string>();
+  if (type == "bytes" && x.is_string()) {
+    if (auto bytes = FromHex(x.get<std::string>())) return *bytes;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 void PrefsStore::Read() {
   std::error_code ec;
@@ -39,42 +107,56 @@ void PrefsStore::Read() {
   std::stringstream ss;
   ss << in.rdbuf();
   const Json j = Json::parse(ss.str(), nullptr, false);
-  bool ok = !in.bad() && j.is_object();
-  std::map<std::string, Value, std::less<>> values;
-  if (ok) {
-    for (auto it = j.begin(); it != j.end() && ok; ++it) {
-      const Json& v = it.value();
-      if (!v.is_object() || v.size() != 1) {
-        ok = false;
-      } else if (v.contains("int") && v["int"].is_number_integer()) {
-        values[it.key()] = v["int"].get<int>();
-      } else if (v.contains("float") && v["float"].is_number()) {
-        values[it.key()] = v["float"].get<float>();
-      } else if (v.contains("string") && v["string"].is_string()) {
-        values[it.key()] = v["string"].get<std::string>();
-      } else {
-        ok = false;
-      }
-    }
-  }
-  if (ok) {
-    values_ = std::move(values);
+  if (!in || in.bad() || !j.is_object()) {
+    KeepUnreadableFile();
     return;
   }
-  const auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
-  const std::string aside = file_ + ".unreadable-" + std::to_string(stamp);
-  std::filesystem::rename(file_, aside, ec);
-  Log::Error("Preferences file " + file_ + " is unreadable; moved it to " + aside + " and started empty");
+  Json bad = Json::object();
+  std::string badKeys;
+  for (const auto& [key, v] : j.items()) {
+    if (auto value = Decode(v)) {
+      values_[key] = std::move(*value);
+    } else {
+      bad[key] = v;
+      badKeys += (badKeys.empty() ? "\"" : ", \"") + key + "\"";
+    }
+  }
+  if (bad.empty()) return;
+  std::string aside, error;
+  if (AtomicFile::WriteAside(file_, "bad-entries", bad.dump(1) + "\n", aside, error)) {
+    Log::Error("Preferences file " + file_ + ": cannot read the entries " + badKeys + "; kept them in " + aside +
+               " and read the rest");
+    return;
+  }
+  blocked_ = "holds the unreadable entries " + badKeys + ", which could not be kept aside (" + error + ")";
+  Log::Error("Preferences file " + file_ + " " + blocked_ + "; read the rest and will not overwrite the file");
+}
+
+void PrefsStore::KeepUnreadableFile() {
+  std::string aside, error;
+  if (AtomicFile::MoveAside(file_, "unreadable", aside, error)) {
+    Log::Error("Preferences file " + file_ + " is unreadable; moved it to " + aside + " and started empty");
+    return;
+  }
+  blocked_ = "is unreadable and could not be moved aside (" + error + ")";
+  Log::Error("Preferences file " + file_ + " " + blocked_ + "; started empty and will not overwrite it");
 }
 
 std::string PrefsStore::Serialise() const {
   Json j = Json::object();
   for (const auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) j[k] = {{"int", *i}};
-    else if (auto* f = std::get_if<float>(&v)) j[k] = {{"float", *f}};
-    else j[k] = {{"string", std::get<std::string>(v)}};
+    if (auto* i = std::get_if<int>(&v)) {
+      j[k] = {{"int", *i}};
+    } else if (auto* f = std::get_if<float>(&v)) {
+      if (std::isfinite(*f)) j[k] = {{"float", *f}};
+      else j[k] = {{"float", std::isnan(*f) ? "nan" : *f > 0 ? "inf" : "-inf"}};
+    } else {
+      const std::string& s = std::get<std::string>(v);
+      if (IsUtf8(s)) j[k] = {{"string", s}};
+      else j[k] = {{"bytes", ToHex(s)}};
+    }
   }
-  return j.dump(1) + "\n";
+  return j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -127,10 +209,30 @@ void PrefsStore::DeleteAll() {
   dirty_ = true;
 }
 
+bool PrefsStore::CopyKey(std::string_view from, std::string_view to) {
+  auto it = values_.find(from);
+  if (it == values_.end()) return false;
+  Value copy = it->second;
+  values_[std::string(to)] = std::move(copy);
+  dirty_ = true;
+  return true;
+}
+
 bool PrefsStore::Flush() {
   if (!dirty_ || file_.empty()) return true;
-  std::string error;
-  if (!AtomicFile::Write(file_, Serialise(), error, fault_)) {
+  if (!blocked_.empty()) {
+    if (!blockedReported_) Log::Error("Preferences not saved this run: the file " + file_ + " " + blocked_);
+    blockedReported_ = true;
+    return false;
+  }
+  std::string error, bytes;
+  try {
+    bytes = Serialise();
+  } catch (const std::exception& e) {  // nothing that reaches the store may stop a save
+    Log::Error(std::string("Cannot save preferences: ") + e.what());
+    return false;
+  }
+  if (!AtomicFile::Write(file_, bytes, error, fault_)) {
     if (!error.empty()) Log::Error("Cannot save preferences: " + error);
     return false;
   }

@@ -1,8 +1,12 @@
 #pragma once
 // The preferences store: ints, floats and texts by key, kept in one JSON file
 // in the user data folder. Setters change memory; Flush() writes the whole
-// store atomically (see AtomicFile). A file that cannot be read is moved aside
-// with one error line and the store starts empty. Main thread only.
+// store atomically (see AtomicFile). Every value reads back as it was set: a
+// float that is infinite or NaN, a text that is not UTF-8. A file that cannot
+// be read is moved aside with one error line and the store starts empty; an
+// entry that cannot be read is copied aside with one error line and the rest
+// is kept. When the bad file cannot be kept aside, the store saves nothing
+// this run rather than overwrite it. Main thread only.
 
 #include <map>
 #include <optional>
@@ -28,9 +32,13 @@ class PrefsStore {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  /// Gives `to` the value (and type) of `from`. False when `from` is absent.
+  bool CopyKey(std::string_view from, std::string_view to);
   /// Writes the store to disk now if it changed. False when writing failed
-  /// (the file on disk then still holds the previous flush).
+  /// (the file on disk then still holds the previous flush). Never throws.
   bool Flush();
+  /// False when the file on disk must not be replaced (see above).
+  bool CanSave() const { return blocked_.empty(); }
 
   const std::string& FilePath() const { return file_; }
   /// For tests: strike a simulated crash inside the next flushes.
@@ -39,11 +47,14 @@ class PrefsStore {
  private:
   using Value = std::variant<int, float, std::string>;
   void Read();
+  void KeepUnreadableFile();
   std::string Serialise() const;
 
   std::string file_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  std::string blocked_;  // why saving is refused this run, or empty
+  bool blockedReported_ = false;
   AtomicFile::FaultHook fault_;
 };
 
@@ -63,6 +74,7 @@ class Prefs {
   }
   static bool HasKey(std::string_view k) { return Store().HasKey(k); }
   static void DeleteKey(std::string_view k) { Store().DeleteKey(k); }
+  static bool CopyKey(std::string_view from, std::string_view to) { return Store().CopyKey(from, to); }
   static bool Flush() { return Store().Flush(); }
 };
 

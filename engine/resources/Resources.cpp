@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -87,6 +88,19 @@ std::shared_ptr<LoadRequest<Template>> Resources::LoadTemplateAsync(std::string_
 
 bool PollsWaitForLoads() { return g_pollsWait.load(std::memory_order_relaxed); }
 void Resources::SetPollsWaitForLoads(bool wait) { g_pollsWait = wait; }
+
+void Resources::ReleaseUnused() {
+  {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_templates, [](const auto& e) { return e.second.use_count() == 1; });
+  }
+  MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
+}
+
+size_t Resources::CachedTemplateCount() {
+  std::lock_guard lock(g_mutex);
+  return g_templates.size();
+}
 
 void Resources::ClearCache() {
   std::lock_guard lock(g_mutex);

@@ -83,6 +83,11 @@ class Resources {
   }
   /// Forgets cached templates (tests and tools that rewrite files).
   static void ClearCache();
+  /// Forgets cached templates and meshes that nothing outside the caches holds
+  /// any more: call it once a level is replaced, so memory follows what is loaded.
+  static void ReleaseUnused();
+  /// Templates currently cached (for tests and statistics).
+  static size_t CachedTemplateCount();
   /// Set by the engine for virtual-clock runs (see PollsWaitForLoads).
   static void SetPollsWaitForLoads(bool wait);
 };

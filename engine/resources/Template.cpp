@@ -1,5 +1,6 @@
 #include "engine/resources/Template.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -196,7 +197,29 @@ std::shared_ptr<const Template> Template::Parse(const std::string& text, const s
   return FromJson(json, file, error);
 }
 
+namespace {
+// Deepest nesting of arrays and objects, walked without recursion.
+size_t NestingDepth(const Json& root) {
+  size_t deepest = 0;
+  std::vector<std::pair<const Json*, size_t>> todo{{&root, 1}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    deepest = std::max(deepest, depth);
+    if (depth > Template::kMostNesting) break;
+    for (const auto& child : *j) todo.emplace_back(&child, depth + 1);
+  }
+  return deepest;
+}
+}  // namespace
+
 std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::string& file, std::string& error) {
+  if (NestingDepth(json) > kMostNesting) {
+    error = file + ": nested more than " + std::to_string(kMostNesting) +
+            " levels deep; flatten the object tree or the field values";
+    return nullptr;
+  }
   auto t = std::make_shared<Template>();
   t->file_ = file;
   std::vector<ParseError> errors;
@@ -207,6 +230,11 @@ std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::
       error = file + ": " + e.pointer + ": " + e.what;
       return nullptr;
     }
+    if (t->objectCount_ > kMostObjects) {
+      error = file + ": " + std::to_string(t->objectCount_) + " objects, more than the " +
+              std::to_string(kMostObjects) + " one template may create";
+      return nullptr;
+    }
   } catch (const std::exception& e) {  // a JSON accessor refused a value we did not foresee
     error = file + ": " + e.what();
     return nullptr;
@@ -214,7 +242,37 @@ std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::
   return t;
 }
 
+namespace {
+// Files whose instantiation is under way on this thread (a creation hook may instantiate).
+thread_local std::vector<std::string> t_underWay;
+
+// Why `file` may not be instantiated under `parent`, or "".
+std::string RefusalUnder(const std::string& file, const Transform* parent) {
+  if (std::find(t_underWay.begin(), t_underWay.end(), file) != t_underWay.end())
+    return "it is instantiated while its own instantiation is under way";
+  std::string chain = file;
+  size_t instances = 0;
+  for (const Transform* t = parent; t; t = t->Parent()) {
+    const std::string& from = t->GetObject().templateFile;
+    if (from.empty()) continue;
+    chain = from + " > " + chain;
+    if (from == file) return "it would sit inside an instance of itself (" + chain + ")";
+    if (++instances >= Template::kMostNestedInstances)
+      return "it would nest deeper than " + std::to_string(Template::kMostNestedInstances) + " template instances";
+  }
+  return "";
+}
+}  // namespace
+
 SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
+  if (const std::string why = RefusalUnder(file_, parent); !why.empty()) {
+    Log::Error("Refused to instantiate " + file_ + ": " + why);
+    return nullptr;
+  }
+  t_underWay.push_back(file_);
+  struct Done {
+    ~Done() { t_underWay.pop_back(); }
+  } done;
   Builder b{scene, {}, {}};
   SceneObject* root = b.Build(root_, parent, true);
   for (auto& [component, spec] : b.pending) {
@@ -226,6 +284,7 @@ SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
       spec->type->FindField(it.key())->read(*component, it.value(), ctx);
     }
   }
+  root->templateFile = file_;
   root->SetActive(root_.active);
   return root;
 }

@@ -10,7 +10,8 @@
 // Every member is optional. Component fields are set by name; `{"ref": id}`
 // names another object of the same template (its component of the field's type,
 // for component fields). Unknown types or fields, wrong value types and dangling
-// refs are parse errors that name the file and the JSON location.
+// refs are parse errors that name the file and the JSON location, and so is
+// a file nested deeper than kMostNesting or holding more than kMostObjects.
 
 #include <memory>
 #include <string>
@@ -47,6 +48,13 @@ class Template {
     std::vector<Node> children;
   };
 
+  /// Deeper nesting (of objects and of field values) is refused, so no file can exhaust the stack.
+  static constexpr size_t kMostNesting = 256;
+  /// One template may create at most this many objects.
+  static constexpr size_t kMostObjects = 100000;
+  /// Instances may sit inside instances of other templates at most this deep.
+  static constexpr size_t kMostNestedInstances = 16;
+
   /// Parses and validates `text`; on failure returns nullptr and sets `error`
   /// to "file: /json/pointer: what is wrong". Safe for any input.
   static std::shared_ptr<const Template> Parse(const std::string& text, const std::string& file,
@@ -55,6 +63,10 @@ class Template {
 
   /// A fresh object tree under `parent` (or at the root); the template's placement
   /// becomes local to the parent. Awake/OnEnable run once the whole tree is built.
+  /// Refused (nullptr and one error line) when `parent` lies inside an instance of
+  /// this same template, or inside kMostNestedInstances instances, or when an
+  /// instantiation of this template is already under way further up the call:
+  /// a template that instantiates itself would otherwise grow without end.
   SceneObject* Instantiate(Scene& scene, Transform* parent = nullptr) const;
 
   const Node& Root() const { return root_; }

@@ -31,6 +31,8 @@ class SceneObject {
   std::string tag = "Untagged";  // compared exactly, case-sensitive
   int layer = 0;                 // physics layer, 0..31
   uint32_t hideFlags = kHideNone;
+  /// On the root of a template instance: the template's file (set by Template::Instantiate).
+  std::string templateFile;
 
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;

@@ -18,6 +18,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/FontCheck.h"
 #include "engine/ui/UiAtlas.h"
 
 #ifndef FLUME_BUILD_RESOURCES_DIR
@@ -29,6 +30,12 @@ namespace engine {
 struct Font::Impl {
   std::string bytes;
   stbtt_fontinfo info{};
+  int glyphCount = 0;
+  // The character map may name glyphs the font does not have: those count as missing.
+  int GlyphIndex(uint32_t codepoint) const {
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+    return index < glyphCount ? index : 0;
+  }
 };
 
 namespace {
@@ -97,9 +104,14 @@ std::shared_ptr<Font> Font::Load(std::string_view path) {
     ss << in.rdbuf();
     font->impl_->bytes = ss.str();
     const auto* data = reinterpret_cast<const unsigned char*>(font->impl_->bytes.data());
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    font->valid_ = offset >= 0 && stbtt_InitFont(&font->impl_->info, data, offset) != 0;
-    if (!font->valid_) Log::Warning("Font \"" + key + "\" (" + file + ") is not a TrueType font");
+    // The rasteriser trusts every offset in the file: check them all first.
+    const std::string problem = TrueTypeProblem(font->impl_->bytes);
+    font->valid_ = problem.empty() && stbtt_InitFont(&font->impl_->info, data, 0) != 0;
+    if (font->valid_) font->impl_->glyphCount = font->impl_->info.numGlyphs;
+    const std::string instead = key != kDefaultPath ? "using the default font" : "texts draw as placeholder boxes";
+    if (!font->valid_)
+      Log::Error("Font \"" + key + "\" (" + file + ") is unusable: " + (problem.empty() ? "not a TrueType font" : problem) +
+                 "; " + instead);
   }
   if (!font->valid_) {
     if (key != kDefaultPath) {
@@ -108,7 +120,7 @@ std::shared_ptr<Font> Font::Load(std::string_view path) {
       cache[key] = fallback;
       return fallback;
     }
-    Log::Error("The default font \"" + key + "\" is missing; texts draw as placeholder boxes");
+    if (file.empty()) Log::Error("The default font \"" + key + "\" is missing; texts draw as placeholder boxes");
   }
   cache[key] = font;
   return font;
@@ -127,7 +139,7 @@ FontMetrics Font::Metrics(float px) const {
 }
 
 bool Font::HasGlyph(uint32_t codepoint) const {
-  return valid_ && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+  return valid_ && impl_->GlyphIndex(codepoint) != 0;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, int px) const {
@@ -160,7 +172,7 @@ Glyph Font::Bake(uint32_t codepoint, int px, int outlinePx) {
   Glyph g;
   std::vector<uint8_t> bitmap;
   const bool blank = codepoint == ' ' || codepoint == '\t' || codepoint == 0xA0;
-  const int index = valid_ ? stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) : 0;
+  const int index = valid_ ? impl_->GlyphIndex(codepoint) : 0;
   if (index != 0 || (blank && valid_)) {
     const float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(px));
     int advance = 0, bearing = 0;
@@ -169,6 +181,7 @@ Glyph Font::Bake(uint32_t codepoint, int px, int outlinePx) {
     int x0, y0, x1, y1;
     stbtt_GetGlyphBitmapBox(&impl_->info, index, s, s, &x0, &y0, &x1, &y1);
     g.x0 = x0, g.y0 = y0, g.width = x1 - x0, g.height = y1 - y0;
+    if (g.width > UiAtlas::kSize || g.height > UiAtlas::kSize) g.width = g.height = 0;  // a damaged box: draw nothing
     if (g.width > 0 && g.height > 0) {
       bitmap.assign(static_cast<size_t>(g.width) * g.height, 0);
       stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), g.width, g.height, g.width, s, s, index);

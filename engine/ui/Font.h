@@ -5,7 +5,9 @@
 // A font path is a store path without extension ("Fonts/DejaVuSans-Bold"). The
 // file is looked for in the resource store, then in the build's resource copy,
 // then among the system's fonts. A missing font gives one warning and the
-// default font; a character the font lacks bakes as a hollow placeholder box.
+// default font; a damaged one (every table is checked against the file before
+// the rasteriser reads it) gives one error and the default font. A character
+// the font lacks bakes as a hollow placeholder box.
 // Main thread only.
 
 #include <cstdint>

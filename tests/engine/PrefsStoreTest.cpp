@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "EngineFixture.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/resources/Json.h"
+
+#include <optional>
+#include <set>
 
 using namespace engine;
 
@@ -83,6 +94,156 @@ TEST(PrefsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
       EXPECT_EQ(ReadAll(e.path().string()), "{\"a\": {\"int\": 1}, truncated") << "nothing is lost";
     }
   EXPECT_EQ(aside, 1);
+}
+
+std::vector<std::string> FilesContaining(const std::string& dir, const std::string& fragment) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().find(fragment) != std::string::npos) found.push_back(e.path().string());
+  return found;
+}
+
+// Values whose text form once failed: infinite and NaN floats (written as
+// null, so the whole file read as corrupt) and texts that are not UTF-8
+// (the writer threw out of Flush).
+TEST(PrefsStoreTest, EveryValueReadsBackAfterAReopen) {
+  const std::string dir = testsupport::FreshDir("prefs-odd");
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::string broken = "ab\xff\xfe\xc3";  // stray bytes and a cut-off sequence
+  {
+    PrefsStore s(dir);
+    s.SetFloat("inf", inf);
+    s.SetFloat("-inf", -inf);
+    s.SetFloat("nan", std::nanf(""));
+    s.SetString("broken", broken);
+    s.SetInt("level", 12);
+    LogCapture log;
+    ASSERT_NO_THROW(EXPECT_TRUE(s.Flush()));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  }
+  LogCapture log;
+  PrefsStore s(dir);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "the file we wrote must read back whole";
+  EXPECT_EQ(s.GetFloat("inf"), inf);
+  EXPECT_EQ(s.GetFloat("-inf"), -inf);
+  EXPECT_TRUE(std::isnan(s.GetFloat("nan", 1.0f)));
+  EXPECT_EQ(s.GetString("broken"), broken);
+  EXPECT_EQ(s.GetInt("level"), 12);
+}
+
+// One bad entry costs that entry only: it is copied aside, the rest is read.
+TEST(PrefsStoreTest, BadEntriesAreKeptAsideAndTheRestIsRead) {
+  const std::string dir = testsupport::FreshDir("prefs-entry");
+  std::ofstream(dir + "/prefs.json")
+      << R"({"_data": {"string": "{\"level\":9}"}, "f": {"float": null}, "i": {"int": 1e40}, "n": {"int": "7"}})";
+  LogCapture log;
+  {
+    PrefsStore s(dir);
+    EXPECT_EQ(s.GetString("_data"), "{\"level\":9}");
+    EXPECT_FALSE(s.HasKey("f") || s.HasKey("i") || s.HasKey("n"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    s.SetInt("later", 1);
+    ASSERT_TRUE(s.Flush());
+  }
+  const auto aside = FilesContaining(dir, "bad-entries");
+  ASSERT_EQ(aside.size(), 1u);
+  const Json kept = Json::parse(ReadAll(aside[0]));
+  EXPECT_EQ(kept, Json::parse(R"({"f": {"float": null}, "i": {"int": 1e40}, "n": {"int": "7"}})"));
+}
+
+// Two bad files in the same second: names carried whole seconds only, so the
+// second move replaced the first.
+TEST(PrefsStoreTest, EveryFileMovedAsideKeepsItsOwnName) {
+  const std::string dir = testsupport::FreshDir("prefs-twice");
+  for (const char* text : {"first{", "second{", "third{"}) {
+    std::ofstream(dir + "/prefs.json") << text;
+    PrefsStore s(dir);
+  }
+  std::set<std::string> contents;
+  for (const auto& f : FilesContaining(dir, "unreadable")) contents.insert(ReadAll(f));
+  EXPECT_EQ(contents, (std::set<std::string>{"first{", "second{", "third{"}));
+}
+
+// A folder nothing can be renamed in: chmod for ordinary users, the
+// immutable flag for root. Lifted when the guard goes.
+class FrozenFolder {
+ public:
+  explicit FrozenFolder(const std::string& dir) : dir_(dir) {
+    if (::geteuid() != 0) {
+      frozen_ = ::chmod(dir.c_str(), 0555) == 0;
+      return;
+    }
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      frozen_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+  }
+  ~FrozenFolder() { Thaw(); }
+  bool Frozen() const { return frozen_; }
+  void Thaw() {
+    if (!frozen_) return;
+    frozen_ = false;
+    if (fd_ < 0) {
+      ::chmod(dir_.c_str(), 0755);
+      return;
+    }
+    int flags = 0;
+    ::ioctl(fd_, FS_IOC_GETFLAGS, &flags);
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string dir_;
+  int fd_ = -1;
+  bool frozen_ = false;
+};
+
+// A move aside that failed was logged as done, and the next flush replaced
+// the only copy of the file.
+TEST(PrefsStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten) {
+  const std::string dir = testsupport::FreshDir("prefs-stuck");
+  const std::string bad = "{\"_data\": {\"string\": \"precious\"}, torn";
+  std::ofstream(dir + "/prefs.json") << bad;
+  LogCapture log;
+  std::optional<PrefsStore> s;
+  {
+    FrozenFolder frozen(dir);
+    if (!frozen.Frozen()) GTEST_SKIP() << "cannot make a folder unwritable here";
+    s.emplace(dir);
+  }
+  EXPECT_TRUE(log.Contains("could not be moved aside"));
+  EXPECT_FALSE(log.Contains("moved it to"));
+  s->SetString("_data", "fresh");
+  EXPECT_FALSE(s->Flush()) << "the folder is writable again, but the old file must stay";
+  EXPECT_EQ(ReadAll(dir + "/prefs.json"), bad);
+  EXPECT_TRUE(log.Contains("Preferences not saved"));
+}
+
+// Two processes on one data folder shared one temporary name: the second
+// writer truncated and renamed the first one's file under it.
+TEST(PrefsStoreTest, TwoStoresOnOneFolderBothSaveAndTheLastCompleteWriteWins) {
+  const std::string dir = testsupport::FreshDir("prefs-two");
+  PrefsStore first(dir), second(dir);
+  const std::string big(20000, 'a');
+  first.SetString("who", big);
+  second.SetString("who", "second");
+  bool interleaved = false;
+  first.SetFaultHook([&](AtomicFile::Stage stage, size_t written) {
+    if (stage == AtomicFile::Stage::Write && written >= 4096 && !interleaved) {
+      interleaved = true;
+      EXPECT_TRUE(second.Flush());  // the other process saves while this one is mid-write
+    }
+    return true;
+  });
+  EXPECT_TRUE(first.Flush());
+  EXPECT_TRUE(interleaved);
+  EXPECT_EQ(PrefsStore(dir).GetString("who"), big);
+  EXPECT_TRUE(FilesContaining(dir, ".tmp").empty()) << "no temporary is left behind";
 }
 
 }  // namespace

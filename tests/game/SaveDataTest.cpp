@@ -44,38 +44,60 @@ TEST_F(SaveDataTest, SaveIsOnDiskBeforeItReturns) {
   EXPECT_EQ(back.ToJson(), d.ToJson());
 }
 
-TEST_F(SaveDataTest, UnreadableRecordFallsBackAndIsKept) {
+// Any stored record the game cannot take as it stands is kept, each under a
+// key of its own, with one error line; a wrongly typed member once vanished
+// at the next save without a word.
+TEST_F(SaveDataTest, EveryRecordNotReadAsItStandsIsKeptAside) {
   struct Case {
     const char* stored;
-    bool readable;
+    bool kept;
     int level;
   };
   const Case cases[] = {
-      {"{not json", false, 1},
-      {"[1,2,3]", false, 1},
-      {"42", false, 1},
-      {R"({"level":9})", true, 9},                     // missing members keep their defaults
-      {R"({"level":"nine","money":5})", true, 1},      // a wrongly typed member too
-      {R"({"level":99999999999})", true, 1},           // out of 32-bit range
-      {R"({"level":3,"unknownMember":true})", true, 3},
+      {"{not json", true, 1},
+      {"[1,2,3]", true, 1},
+      {"42", true, 1},
+      {R"({"level":"7","money":5})", true, 1},  // a wrongly typed member
+      {R"({"level":99999999999})", true, 1},    // out of 32-bit range
+      {R"({"level":2147483647})", true, UserData::MOST_LEVEL},
+      {R"({"level":-2147483648})", true, 1},
+      {R"({"level":0})", true, 1},
+      {R"({"level":-3})", true, 1},
+      {R"({"name":"Ann","saveStar":[1,"x"]})", true, 1},
+      {R"({"level":9})", false, 9},  // missing members keep their defaults
+      {R"({"level":100000})", false, UserData::MOST_LEVEL},
+      {R"({"level":3,"unknownMember":true})", false, 3},
   };
+  int keptSoFar = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    Prefs::DeleteKey(UserData::UNREADABLE_KEY);
     Prefs::SetString("_data", c.stored);
     engine::LogCapture log;
     UserData d = UserData::Load();
     EXPECT_EQ(d.level, c.level);
-    if (!c.readable) {
-      EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-      EXPECT_EQ(Prefs::GetString(UserData::UNREADABLE_KEY), c.stored);
-      d.Save();  // the next save replaces "_data" but the old text survives
-      EXPECT_EQ(Prefs::GetString(UserData::UNREADABLE_KEY), c.stored);
-    } else {
-      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
-      EXPECT_FALSE(Prefs::HasKey(UserData::UNREADABLE_KEY));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.kept ? 1u : 0u);
+    if (c.kept) ++keptSoFar;
+    const std::string key = UserData::UNREADABLE_KEY + "-" + std::to_string(keptSoFar);
+    EXPECT_FALSE(Prefs::HasKey(UserData::UNREADABLE_KEY + "-" + std::to_string(keptSoFar + 1)));
+    if (c.kept) {
+      EXPECT_EQ(Prefs::GetString(key), c.stored);
+      d.Save();  // the next save replaces "_data", the old text survives
+      EXPECT_EQ(Prefs::GetString(key), c.stored);
     }
   }
+  Prefs::SetString("_data", cases[0].stored);
+  EXPECT_EQ(UserData::KeepAside(), UserData::UNREADABLE_KEY + "-1") << "a text kept already is not kept twice";
+}
+
+// A "_data" that is valid in the store but not a text was replaced unseen.
+TEST_F(SaveDataTest, ADataEntryThatIsNotATextIsKeptAside) {
+  Prefs::SetInt("_data", 7);
+  engine::LogCapture log;
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.level, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  d.Save();
+  EXPECT_EQ(Prefs::GetInt(UserData::UNREADABLE_KEY + "-1"), 7);
 }
 
 TEST_F(SaveDataTest, ListFunctionsUsePerElementKeys) {

@@ -18,6 +18,13 @@ namespace {
 
 class TestManager : public Singleton<TestManager> {};
 
+// A manager whose creation hook asks for itself (as managers that look each other up do).
+class SelfSeekingManager : public Singleton<SelfSeekingManager> {
+ public:
+  SelfSeekingManager* seenInAwake = nullptr;
+  void Awake() override { seenInAwake = Instance(); }
+};
+
 class SpineTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
@@ -43,6 +50,16 @@ TEST_F(SpineTest, SingletonFindsCreatesAndRespectsQuitting) {
   RunFrames(1);
   EXPECT_EQ(TestManager::Instance(), nullptr);
   EXPECT_EQ(scene().FindObjectOfType<TestManager>(), nullptr);
+}
+
+// The creation hook runs inside Instance(); asking again there deadlocked.
+TEST_F(SpineTest, SingletonCreationHookMayAskForItsOwnInstance) {
+  SelfSeekingManager::ResetForTests();
+  SelfSeekingManager* created = SelfSeekingManager::Instance();
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->seenInAwake, created);
+  EXPECT_EQ(scene().FindObjectsOfType<SelfSeekingManager>().size(), 1u);
+  EXPECT_TRUE(created->GetObject().KeepAcrossScenes());
 }
 
 TEST_F(SpineTest, SingletonInTheSceneOneOrTwo) {
