@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -21,17 +22,20 @@ constexpr ShaderEntry kShaders[] = {
     {"none", ShaderKind::None},
 };
 
-std::unordered_map<std::string, MaterialHandle>& Cache() {
-  static std::unordered_map<std::string, MaterialHandle> cache;
-  return cache;
-}
-
 MaterialHandle MakeFallback(const std::string& name) {
   auto m = Material::Create("unlit");
   m->color = Color(1, 0, 1, 1);
   m->name = name;
   return m;
 }
+
+// Loaded materials by path (a missing one is cached as its fallback, so it warns once).
+struct MaterialCache {
+  std::unordered_map<std::string, MaterialHandle> byPath;
+  MaterialHandle fallback = MakeFallback("fallback");
+};
+
+std::unordered_map<std::string, MaterialHandle>& Cache() { return EngineLocal<MaterialCache>().byPath; }
 }  // namespace
 
 Material::Material() : id_(g_nextId++) {}
@@ -147,10 +151,7 @@ MaterialHandle Materials::Load(std::string_view path) {
   return result;
 }
 
-MaterialHandle Materials::Fallback() {
-  static const MaterialHandle fallback = MakeFallback("fallback");
-  return fallback;
-}
+MaterialHandle Materials::Fallback() { return EngineLocal<MaterialCache>().fallback; }
 
 void Materials::ClearCache() { Cache().clear(); }
 
