@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsShapes.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
@@ -22,8 +23,6 @@ PhysicsBodyRecord::PhysicsBodyRecord() = default;
 PhysicsBodyRecord::~PhysicsBodyRecord() = default;
 
 namespace {
-
-PhysicsWorld* g_current = nullptr;
 
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -674,16 +673,14 @@ struct PhysicsWorld::Impl {
   Collision collision;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-  if (!g_current) g_current = this;
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
-PhysicsWorld::~PhysicsWorld() {
-  impl_.reset();
-  if (g_current == this) g_current = nullptr;
-}
+PhysicsWorld::~PhysicsWorld() { impl_.reset(); }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+PhysicsWorld* PhysicsWorld::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->GetService<PhysicsWorld>() : nullptr;
+}
 
 void PhysicsWorld::OnFixedStep(float dt) {
   impl_->structureDirty = false;
