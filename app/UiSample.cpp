@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GlContext.h"
 #include "engine/ui/Image.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/StructCodec.h"
+
 namespace engine {
 
 namespace {
@@ -272,5 +274,14 @@ const StructCodec<TextureSheetAnimation>& StructLayout<TextureSheetAnimation>() 
                                  .Add("startFrame", &T::startFrame);
   return layout;
 }
+
+FLUME_STRUCT_CODEC_BODIES(ParticleMain)
+FLUME_STRUCT_CODEC_BODIES(Burst)
+FLUME_STRUCT_CODEC_BODIES(ParticleEmission)
+FLUME_STRUCT_CODEC_BODIES(ParticleShape)
+FLUME_STRUCT_CODEC_BODIES(ColorOverLifetime)
+FLUME_STRUCT_CODEC_BODIES(SizeOverLifetime)
+FLUME_STRUCT_CODEC_BODIES(RotationOverLifetime)
+FLUME_STRUCT_CODEC_BODIES(TextureSheetAnimation)
 
 }  // namespace engine

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/scene/StructCodec.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -143,19 +143,8 @@ struct TextureSheetAnimation {
   Vec4 FrameRect(int frame) const;
 };
 
-#define FLUME_SETTINGS_CODEC(S)                          \
-  template <> const StructCodec<S>& StructLayout<S>();   \
-  template <> struct FieldCodec<S> : StructFieldCodec<S> {};
-FLUME_SETTINGS_CODEC(ParticleMain)
-FLUME_SETTINGS_CODEC(Burst)
-FLUME_SETTINGS_CODEC(ParticleEmission)
-FLUME_SETTINGS_CODEC(ParticleShape)
-FLUME_SETTINGS_CODEC(ColorOverLifetime)
-FLUME_SETTINGS_CODEC(SizeOverLifetime)
-FLUME_SETTINGS_CODEC(RotationOverLifetime)
-FLUME_SETTINGS_CODEC(TextureSheetAnimation)
-#undef FLUME_SETTINGS_CODEC
-
+// Codecs with their bodies in ParticleSettings.cpp (the settings structs read
+// through their StructLayout there), so this header carries no JSON code.
 #define FLUME_VALUE_CODEC(T)                                    \
   template <>                                                   \
   struct FieldCodec<T> {                                        \
@@ -163,6 +152,14 @@ FLUME_SETTINGS_CODEC(TextureSheetAnimation)
     static void Read(const Json& j, T& v, FieldContext& ctx);   \
     static Json Write(const T& v);                              \
   };
+FLUME_VALUE_CODEC(ParticleMain)
+FLUME_VALUE_CODEC(Burst)
+FLUME_VALUE_CODEC(ParticleEmission)
+FLUME_VALUE_CODEC(ParticleShape)
+FLUME_VALUE_CODEC(ColorOverLifetime)
+FLUME_VALUE_CODEC(SizeOverLifetime)
+FLUME_VALUE_CODEC(RotationOverLifetime)
+FLUME_VALUE_CODEC(TextureSheetAnimation)
 FLUME_VALUE_CODEC(FloatRange)
 FLUME_VALUE_CODEC(ColorChoice)
 FLUME_VALUE_CODEC(Curve)

@@ -5,6 +5,7 @@
 
 #include "engine/loop/EngineLocal.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -154,5 +155,15 @@ MaterialHandle Materials::Load(std::string_view path) {
 MaterialHandle Materials::Fallback() { return EngineLocal<MaterialCache>().fallback; }
 
 void Materials::ClearCache() { Cache().clear(); }
+
+std::string FieldCodec<MaterialHandle>::Check(const Json& j) {
+  return j.is_string() || j.is_null() ? "" : "expected a material path";
+}
+
+void FieldCodec<MaterialHandle>::Read(const Json& j, MaterialHandle& v, FieldContext&) {
+  v = j.is_string() ? Materials::Load(j.get<std::string>()) : nullptr;
+}
+
+Json FieldCodec<MaterialHandle>::Write(const MaterialHandle& v) { return v ? Json(v->name) : Json(nullptr); }
 
 }  // namespace engine

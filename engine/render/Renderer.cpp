@@ -24,6 +24,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
+#include "engine/resources/Json.h"
 
 namespace engine {
 

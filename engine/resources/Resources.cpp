@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/platform/Log.h"
+#include "engine/resources/Template.h"
 
 namespace engine {
 
