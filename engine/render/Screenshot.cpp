@@ -31,14 +31,23 @@ bool Screenshot::Capture(const Renderer& r, const std::string& path) {
     Log::Warning("No screenshot " + path + ": nothing is rendered");
     return false;
   }
+  if (!WritePng(path, w, h, rgba)) return false;
+  Log::Info("Screenshot " + path);
+  return true;
+}
+
+bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    Log::Warning("Cannot write \"" + path + "\": no pixels");
+    return false;
+  }
   std::error_code ec;
   const auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
     Log::Warning("Screenshot " + path + " could not be written");
     return false;
   }
-  Log::Info("Screenshot " + path);
   return true;
 }
 
