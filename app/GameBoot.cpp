@@ -5,6 +5,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 
 bool BootGame(engine::Engine& engine, engine::PlatformEvents* events) {
   RegisterGameComponents();

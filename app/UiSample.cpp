@@ -1,15 +1,18 @@
 #include "app/UiSample.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/GlContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -26,26 +29,19 @@ engine::SceneObject* FindDeep(engine::Transform& t, const std::string& name) {
   return nullptr;
 }
 
-// Clears, draws the UI, saves the last frame when asked, presents.
+// The back key quits; the last frame is kept as a named shot when asked.
 class SampleFrame final : public engine::Service {
  public:
-  SampleFrame(engine::GlContext& gl, engine::UiSystem& ui, std::string shot, long long lastFrame)
-      : gl_(gl), ui_(ui), shot_(std::move(shot)), lastFrame_(lastFrame) {}
+  SampleFrame(std::string shot, long long lastFrame) : shot_(std::move(shot)), lastFrame_(lastFrame) {}
   void OnInput() override {
     if (engine::Input::State().BackPressed()) engine::Application::Quit();
   }
-  void OnRender() override {
-    gl_.Clear(0, 0, 0);
-    ui_.Draw(gl_.DrawableWidth(), gl_.DrawableHeight());
-    if (!shot_.empty() && static_cast<long long>(engine::Time::FrameCount()) == lastFrame_) {
-      if (gl_.SavePng(shot_)) std::printf("ui sample: wrote %s\n", shot_.c_str());
-    }
-    gl_.Present();
+  void OnAnimate() override {
+    if (!shot_.empty() && static_cast<long long>(engine::Time::FrameCount()) == lastFrame_)
+      engine::Screenshot::RequestNamed(shot_);
   }
 
  private:
-  engine::GlContext& gl_;
-  engine::UiSystem& ui_;
   std::string shot_;
   long long lastFrame_;
 };
@@ -53,17 +49,22 @@ class SampleFrame final : public engine::Service {
 }  // namespace
 
 int RunUiSample(const engine::EngineConfig& config) {
-  engine::Engine eng(config);
-  engine::GlContext gl(config.windowWidth, config.windowHeight, config.headless, "Flume Rush - UI sample");
-  if (!gl.IsValid()) return 1;
+  // Drawn as the game is: the renderer's window (GLES where that is all there is),
+  // its screenshots (F12, --screenshot-dir) and the UI pass over an empty scene.
+  engine::EngineConfig sample = config;
+  sample.noRender = false;
+  engine::Engine eng(sample);
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
   engine::UiSystem& ui = engine::InstallUi(eng);
+  engine::Renderer* renderer = engine::InstallRenderer(eng, &events);
+  if (!renderer) return 1;
+  renderer->GetWindow().SetTitle("Flume Rush - UI sample");
+  renderer->AddOverlay([&ui](int width, int height) { ui.Draw(width, height); });
   std::string shot;
   if (!config.screenshotDir.empty())
-    shot = config.screenshotDir + "/ui-sample-" + std::to_string(config.windowWidth) + "x" +
-           std::to_string(config.windowHeight) + ".png";
-  eng.AddService(std::make_unique<SampleFrame>(gl, ui, shot, config.frames > 0 ? config.frames - 1 : 0));
+    shot = "ui-sample-" + std::to_string(config.windowWidth) + "x" + std::to_string(config.windowHeight);
+  eng.AddService(std::make_unique<SampleFrame>(shot, config.frames > 0 ? config.frames - 1 : 0));
 
   auto screen = engine::Resources::LoadTemplate("Prefabs/UI/Sample");
   if (!screen) return 1;

@@ -14,14 +14,14 @@
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Window.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/GlContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -149,18 +149,22 @@ BENCHMARK(BM_EngineFrameNoTextChange);
 // GL submission of the built list (upload and draw calls), on the offscreen driver.
 void BM_Submit(benchmark::State& state) {
   Screen60 s;
-  GlContext gl(1080, 1920, true);
-  if (!gl.IsValid()) {
+  WindowSettings settings;
+  settings.width = 1080;
+  settings.height = 1920;
+  settings.headless = true;
+  const std::unique_ptr<Window> gl = Window::Open(settings);
+  if (!gl) {
     state.SkipWithError("no GL context");
     return;
   }
-  s.ui->Draw(gl.DrawableWidth(), gl.DrawableHeight());
+  s.ui->Draw(gl->DrawableWidth(), gl->DrawableHeight());
   int frame = 0;
   const long long before = g_allocations.load();
   for (auto _ : state) {
     if (state.range(0)) s.ChangeLabels(++frame);
     s.ui->BuildDrawList();
-    s.ui->Renderer().Submit(gl.DrawableWidth(), gl.DrawableHeight());
+    s.ui->Renderer().Submit(gl->DrawableWidth(), gl->DrawableHeight());
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocations.load() - before) / std::max<long long>(1, state.iterations());

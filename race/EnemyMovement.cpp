@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Random.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "race/LevelController.h"
@@ -14,6 +15,12 @@
 #include "services/ParticleManager.h"
 
 using engine::Vec3;
+
+std::string engine::FieldCodec<TemplateRef>::Check(const Json& j) {
+  return j.is_string() ? "" : "expected a template path";
+}
+
+engine::Json engine::FieldCodec<TemplateRef>::Write(const TemplateRef& v) { return v.path; }
 
 void engine::FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, FieldContext& ctx) {
   v.path = j.get<std::string>();

@@ -52,8 +52,8 @@ namespace engine {
 /// Skins are template paths; they are parsed when the level is loaded.
 template <>
 struct FieldCodec<TemplateRef> {
-  static std::string Check(const Json& j) { return j.is_string() ? "" : "expected a template path"; }
+  static std::string Check(const Json& j);
   static void Read(const Json& j, TemplateRef& v, FieldContext& ctx);
-  static Json Write(const TemplateRef& v) { return v.path; }
+  static Json Write(const TemplateRef& v);
 };
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "core/Const.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/Scene.h"
 
 engine::Routine ParticleManager::LoadParticle(std::string path, ObjectCallback act,

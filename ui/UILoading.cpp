@@ -1,5 +1,6 @@
 #include "ui/UILoading.h"
 
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/UiTweens.h"
 
 void UILoading::Start() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/StructCodec.h"
+
 namespace engine {
 
 namespace {
@@ -78,5 +80,8 @@ const StructCodec<AnimState>& StructLayout<AnimState>() {
                                  .Add("tracks", &AnimState::tracks);
   return layout;
 }
+
+FLUME_STRUCT_CODEC_BODIES(AnimTrack)
+FLUME_STRUCT_CODEC_BODIES(AnimState)
 
 }  // namespace engine

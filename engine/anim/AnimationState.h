@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/scene/StructCodec.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -56,9 +56,18 @@ struct FieldCodec<AnimKey> {
   static void Read(const Json& j, AnimKey& v, FieldContext&);
   static Json Write(const AnimKey& v);
 };
-template <> const StructCodec<AnimTrack>& StructLayout<AnimTrack>();
-template <> const StructCodec<AnimState>& StructLayout<AnimState>();
-template <> struct FieldCodec<AnimTrack> : StructFieldCodec<AnimTrack> {};
-template <> struct FieldCodec<AnimState> : StructFieldCodec<AnimState> {};
+// Read through their StructLayout in AnimationState.cpp.
+template <>
+struct FieldCodec<AnimTrack> {
+  static std::string Check(const Json& j);
+  static void Read(const Json& j, AnimTrack& v, FieldContext& ctx);
+  static Json Write(const AnimTrack& v);
+};
+template <>
+struct FieldCodec<AnimState> {
+  static std::string Check(const Json& j);
+  static void Read(const Json& j, AnimState& v, FieldContext& ctx);
+  static Json Write(const AnimState& v);
+};
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioNative.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Json.h"
 
 namespace engine {
 

@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-// SceneObject first: FieldCodec's reference codec needs the complete type.
-#include "engine/scene/SceneObject.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {

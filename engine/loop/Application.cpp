@@ -1,28 +1,33 @@
 #include "engine/loop/Application.h"
 
+#include "engine/loop/EngineLocal.h"
+
 namespace engine {
 
 namespace {
-int g_targetFps = -1;
-bool g_quit = false;
-int g_width = 540;
-int g_height = 960;
-int g_sleep = -2;  // system setting
+struct AppState {
+  int targetFps = -1;
+  bool quit = false;
+  int width = 540;
+  int height = 960;
+  int sleep = -2;  // system setting
+};
+AppState& State() { return EngineLocal<AppState>(); }
 }  // namespace
 
-void Application::SetTargetFrameRate(int fps) { g_targetFps = fps; }
-int Application::TargetFrameRate() { return g_targetFps; }
-void Application::Quit() { g_quit = true; }
-bool Application::QuitRequested() { return g_quit; }
-void Application::ResetQuit() { g_quit = false; }
+void Application::SetTargetFrameRate(int fps) { State().targetFps = fps; }
+int Application::TargetFrameRate() { return State().targetFps; }
+void Application::Quit() { State().quit = true; }
+bool Application::QuitRequested() { return State().quit; }
+void Application::ResetQuit() { State().quit = false; }
 
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
+int Screen::Width() { return State().width; }
+int Screen::Height() { return State().height; }
 void Screen::SetSize(int w, int h) {
-  g_width = w;
-  g_height = h;
+  State().width = w;
+  State().height = h;
 }
-void Screen::SetSleepTimeout(int timeout) { g_sleep = timeout; }
-int Screen::SleepTimeout() { return g_sleep; }
+void Screen::SetSleepTimeout(int timeout) { State().sleep = timeout; }
+int Screen::SleepTimeout() { return State().sleep; }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/loop/Application.h"
+#include "engine/loop/EngineLocal.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -33,8 +34,16 @@ std::string ChooseDataDir(const EngineConfig& config) {
 
 Engine* Engine::Current() { return g_engine; }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+EngineLocals& EngineLocals::Current() { return g_engine ? g_engine->Locals() : Standalone(); }
+
+EngineLocals& EngineLocals::Standalone() {
+  static EngineLocals standalone;
+  return standalone;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::make_unique<EngineLocals>()) {
   if (g_engine) Log::Warning("A second engine replaces the current one");
+  EngineLocals::Standalone().Clear();
   g_engine = this;
   dataDir_ = ChooseDataDir(config_);
   std::error_code ec;
@@ -61,6 +70,7 @@ Engine::~Engine() {
   routines_.StopAll();
   scene_.reset();
   services_.clear();  // after the scene: components release their service handles first
+  locals_->Clear();   // last: the scene and services may use module state as they go
   if (g_engine == this) {
     g_engine = nullptr;
     Time::SetCurrent(nullptr);

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class EngineLocals;
+
 /// Something that feeds input each frame (platform events, a script, the autopilot).
 class InputSource {
  public:
@@ -41,6 +43,8 @@ class Engine {
   PrefsStore& GetPrefs() { return *prefs_; }
   /// The user data folder (created if missing).
   const std::string& DataDir() const { return dataDir_; }
+  /// Module state that lives as long as this engine (see EngineLocal.h).
+  EngineLocals& Locals() { return *locals_; }
 
   template <class S>
   S* AddService(std::unique_ptr<S> service) {
@@ -75,6 +79,7 @@ class Engine {
   void WaitForNextFrame();
 
   EngineConfig config_;
+  std::unique_ptr<EngineLocals> locals_;
   std::string dataDir_;
   Clocks clocks_;
   InputState input_;

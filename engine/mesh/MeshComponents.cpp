@@ -19,9 +19,9 @@ void RegisterMeshComponents() {
         std::string error;
         f.mesh = MeshLibrary::Build(d.json, error);
         if (!f.mesh) Log::Warning("MeshFilter: " + error);
-        f.description = std::move(d.json);
+        f.description = std::make_shared<const Json>(std::move(d.json));
       },
-      [](const MeshFilter& f) { return MeshDescription{f.description}; });
+      [](const MeshFilter& f) { return MeshDescription{f.description ? *f.description : Json()}; });
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // loads, so a bad shape or parameter is a load error naming the JSON location.
 
 #include "engine/resources/Json.h"
-#include "engine/scene/SceneObject.h"  // FieldCodec.h's Ref codec needs it complete
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {

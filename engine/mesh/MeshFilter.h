@@ -4,8 +4,10 @@
 //   { "type": "MeshFilter", "mesh": { "shape": "box", "size": [1, 1, 1] } }
 // (the shapes and their parameters are listed with the mesh library).
 
+#include <memory>
+
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFwd.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -13,7 +15,8 @@ namespace engine {
 class MeshFilter : public Component {
  public:
   MeshHandle mesh;
-  Json description;  // the template's mesh description, kept for tools and messages
+  /// The template's mesh description (null for meshes set in code), kept for tools and messages.
+  std::shared_ptr<const Json> description;
 };
 
 }  // namespace engine

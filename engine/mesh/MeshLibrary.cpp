@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/mesh/MeshShapes.h"
+#include "engine/resources/Json.h"
 
 namespace engine {
 

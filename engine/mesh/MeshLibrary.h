@@ -20,7 +20,7 @@
 #include <string>
 
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFwd.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/mesh/MeshBuilder.h"
+#include "engine/resources/Json.h"
 
 namespace engine::shapes {
 

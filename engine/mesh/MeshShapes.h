@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFwd.h"
 
 namespace engine::shapes {
 

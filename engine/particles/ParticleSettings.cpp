@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/scene/StructCodec.h"
+
 namespace engine {
 
 namespace {
@@ -184,67 +186,6 @@ FLUME_ENUM_CODEC(EmitShape, ShapeNames)
 FLUME_ENUM_CODEC(SheetMode, SheetNames)
 #undef FLUME_ENUM_CODEC
 
-// --- clamps ---
-
-namespace {
-// Brings each named number into its range and reports all that moved in one warning.
-class Clamps {
- public:
-  explicit Clamps(FieldContext& ctx) : ctx_(ctx) {}
-  ~Clamps() {
-    if (!moved_.empty()) ctx_.Warn("beyond what a particle system can hold, clamped " + moved_);
-  }
-  template <class T>
-  void Apply(const char* name, T& v, T lo, T hi) {
-    if (v >= lo && v <= hi) return;  // NaN fails both tests and lands on `lo`
-    const T to = v > hi ? hi : lo;
-    std::ostringstream note;
-    note << (moved_.empty() ? "" : ", ") << name << " " << v << " to " << to;
-    moved_ += note.str();
-    v = to;
-  }
-
- private:
-  FieldContext& ctx_;
-  std::string moved_;
-};
-
-constexpr float kMostSeconds = 1e6f;
-constexpr float kMostRate = static_cast<float>(kMostParticles);
-}  // namespace
-
-void FieldCodec<ParticleMain>::Read(const Json& j, ParticleMain& v, FieldContext& ctx) {
-  StructLayout<ParticleMain>().Read(j, v, ctx);
-  Clamps c(ctx);
-  c.Apply("duration", v.duration, 0.001f, kMostSeconds);
-  c.Apply("maxParticles", v.maxParticles, 0, kMostParticles);
-}
-
-void FieldCodec<Burst>::Read(const Json& j, Burst& v, FieldContext& ctx) {
-  StructLayout<Burst>().Read(j, v, ctx);
-  Clamps c(ctx);
-  c.Apply("burst time", v.time, 0.0f, kMostSeconds);
-  c.Apply("burst count", v.count, 0, kMostParticles);
-  c.Apply("burst cycles", v.cycles, 1, kMostParticles);
-  c.Apply("burst interval", v.interval, 0.0f, kMostSeconds);
-}
-
-void FieldCodec<ParticleEmission>::Read(const Json& j, ParticleEmission& v, FieldContext& ctx) {
-  StructLayout<ParticleEmission>().Read(j, v, ctx);
-  Clamps c(ctx);
-  c.Apply("rateOverTime", v.rateOverTime, 0.0f, kMostRate);
-}
-
-void FieldCodec<TextureSheetAnimation>::Read(const Json& j, TextureSheetAnimation& v, FieldContext& ctx) {
-  StructLayout<TextureSheetAnimation>().Read(j, v, ctx);
-  Clamps c(ctx);
-  c.Apply("tilesX", v.tilesX, 1, kMostSheetTiles);
-  c.Apply("tilesY", v.tilesY, 1, kMostSheetTiles);
-  c.Apply("rowIndex", v.rowIndex, 0, v.tilesY - 1);
-  c.Apply("cycleCount", v.cycleCount, 0, kMostParticles);
-  c.Apply("startFrame", v.startFrame, 0, v.tilesX * v.tilesY - 1);
-}
-
 // --- module layouts ---
 
 template <>
@@ -334,5 +275,81 @@ const StructCodec<TextureSheetAnimation>& StructLayout<TextureSheetAnimation>() 
                                  .Add("startFrame", &T::startFrame);
   return layout;
 }
+
+// --- clamps ---
+
+namespace {
+// Brings each named number into its range and reports all that moved in one warning.
+class Clamps {
+ public:
+  explicit Clamps(FieldContext& ctx) : ctx_(ctx) {}
+  ~Clamps() {
+    if (!moved_.empty()) ctx_.Warn("beyond what a particle system can hold, clamped " + moved_);
+  }
+  template <class T>
+  void Apply(const char* name, T& v, T lo, T hi) {
+    if (v >= lo && v <= hi) return;  // NaN fails both tests and lands on `lo`
+    const T to = v > hi ? hi : lo;
+    std::ostringstream note;
+    note << (moved_.empty() ? "" : ", ") << name << " " << v << " to " << to;
+    moved_ += note.str();
+    v = to;
+  }
+
+ private:
+  FieldContext& ctx_;
+  std::string moved_;
+};
+
+constexpr float kMostSeconds = 1e6f;
+constexpr float kMostRate = static_cast<float>(kMostParticles);
+}  // namespace
+
+void FieldCodec<ParticleMain>::Read(const Json& j, ParticleMain& v, FieldContext& ctx) {
+  StructLayout<ParticleMain>().Read(j, v, ctx);
+  Clamps c(ctx);
+  c.Apply("duration", v.duration, 0.001f, kMostSeconds);
+  c.Apply("maxParticles", v.maxParticles, 0, kMostParticles);
+}
+
+void FieldCodec<Burst>::Read(const Json& j, Burst& v, FieldContext& ctx) {
+  StructLayout<Burst>().Read(j, v, ctx);
+  Clamps c(ctx);
+  c.Apply("burst time", v.time, 0.0f, kMostSeconds);
+  c.Apply("burst count", v.count, 0, kMostParticles);
+  c.Apply("burst cycles", v.cycles, 1, kMostParticles);
+  c.Apply("burst interval", v.interval, 0.0f, kMostSeconds);
+}
+
+void FieldCodec<ParticleEmission>::Read(const Json& j, ParticleEmission& v, FieldContext& ctx) {
+  StructLayout<ParticleEmission>().Read(j, v, ctx);
+  Clamps c(ctx);
+  c.Apply("rateOverTime", v.rateOverTime, 0.0f, kMostRate);
+}
+
+void FieldCodec<TextureSheetAnimation>::Read(const Json& j, TextureSheetAnimation& v, FieldContext& ctx) {
+  StructLayout<TextureSheetAnimation>().Read(j, v, ctx);
+  Clamps c(ctx);
+  c.Apply("tilesX", v.tilesX, 1, kMostSheetTiles);
+  c.Apply("tilesY", v.tilesY, 1, kMostSheetTiles);
+  c.Apply("rowIndex", v.rowIndex, 0, v.tilesY - 1);
+  c.Apply("cycleCount", v.cycleCount, 0, kMostParticles);
+  c.Apply("startFrame", v.startFrame, 0, v.tilesX * v.tilesY - 1);
+}
+
+FLUME_STRUCT_CODEC_BODIES(ParticleShape)
+FLUME_STRUCT_CODEC_BODIES(ColorOverLifetime)
+FLUME_STRUCT_CODEC_BODIES(SizeOverLifetime)
+FLUME_STRUCT_CODEC_BODIES(RotationOverLifetime)
+
+// The clamped modules read through their own Read above.
+#define FLUME_CLAMPED_CODEC_BODIES(S)                                                          \
+  std::string FieldCodec<S>::Check(const Json& j) { return StructFieldCodec<S>::Check(j); } \
+  Json FieldCodec<S>::Write(const S& v) { return StructFieldCodec<S>::Write(v); }
+FLUME_CLAMPED_CODEC_BODIES(ParticleMain)
+FLUME_CLAMPED_CODEC_BODIES(Burst)
+FLUME_CLAMPED_CODEC_BODIES(ParticleEmission)
+FLUME_CLAMPED_CODEC_BODIES(TextureSheetAnimation)
+#undef FLUME_CLAMPED_CODEC_BODIES
 
 }  // namespace engine

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/scene/StructCodec.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -152,27 +152,8 @@ struct TextureSheetAnimation {
   Vec4 FrameRect(int frame) const;
 };
 
-#define FLUME_SETTINGS_CODEC(S)                          \
-  template <> const StructCodec<S>& StructLayout<S>();   \
-  template <> struct FieldCodec<S> : StructFieldCodec<S> {};
-FLUME_SETTINGS_CODEC(ParticleShape)
-FLUME_SETTINGS_CODEC(ColorOverLifetime)
-FLUME_SETTINGS_CODEC(SizeOverLifetime)
-FLUME_SETTINGS_CODEC(RotationOverLifetime)
-#undef FLUME_SETTINGS_CODEC
-
-// Modules whose numbers are clamped after reading.
-#define FLUME_CLAMPED_SETTINGS_CODEC(S)                             \
-  template <> const StructCodec<S>& StructLayout<S>();              \
-  template <> struct FieldCodec<S> : StructFieldCodec<S> {          \
-    static void Read(const Json& j, S& v, FieldContext& ctx);       \
-  };
-FLUME_CLAMPED_SETTINGS_CODEC(ParticleMain)
-FLUME_CLAMPED_SETTINGS_CODEC(Burst)
-FLUME_CLAMPED_SETTINGS_CODEC(ParticleEmission)
-FLUME_CLAMPED_SETTINGS_CODEC(TextureSheetAnimation)
-#undef FLUME_CLAMPED_SETTINGS_CODEC
-
+// Codecs with their bodies in ParticleSettings.cpp (the settings structs read
+// through their StructLayout there), so this header carries no JSON code.
 #define FLUME_VALUE_CODEC(T)                                    \
   template <>                                                   \
   struct FieldCodec<T> {                                        \
@@ -180,6 +161,14 @@ FLUME_CLAMPED_SETTINGS_CODEC(TextureSheetAnimation)
     static void Read(const Json& j, T& v, FieldContext& ctx);   \
     static Json Write(const T& v);                              \
   };
+FLUME_VALUE_CODEC(ParticleMain)
+FLUME_VALUE_CODEC(Burst)
+FLUME_VALUE_CODEC(ParticleEmission)
+FLUME_VALUE_CODEC(ParticleShape)
+FLUME_VALUE_CODEC(ColorOverLifetime)
+FLUME_VALUE_CODEC(SizeOverLifetime)
+FLUME_VALUE_CODEC(RotationOverLifetime)
+FLUME_VALUE_CODEC(TextureSheetAnimation)
 FLUME_VALUE_CODEC(FloatRange)
 FLUME_VALUE_CODEC(ColorChoice)
 FLUME_VALUE_CODEC(Curve)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -59,10 +60,13 @@ void SampleShape(const ParticleShape& shape, ParticleRandom& r, Vec3& point, Vec
 }  // namespace
 
 // Effects draw their seeds from a stream of their own: an effect that finishes
-// loading a step earlier or later must not shift the game's random numbers.
+// loading a step earlier or later must not shift the game's random numbers. The
+// stream restarts with each engine, so a second run in one process seeds as the first.
 uint32_t ParticleSystem::NextEffectSeed() {
-  static uint32_t counter = 0;
-  uint32_t z = ++counter * 0x9e3779b9u;
+  struct SeedStream {
+    uint32_t counter = 0;
+  };
+  uint32_t z = ++EngineLocal<SeedStream>().counter * 0x9e3779b9u;
   z = (z ^ (z >> 16)) * 0x85ebca6bu;
   z = (z ^ (z >> 13)) * 0xc2b2ae35u;
   return (z ^ (z >> 16)) | 1u;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/platform/Log.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {

@@ -1,44 +1,50 @@
 #include "engine/platform/SocialSdk.h"
 
+#include "engine/loop/EngineLocal.h"
+
 namespace engine {
 
 namespace {
-bool g_initialized = false;
-bool g_failNext = false;
-bool g_shown = true;
-int g_activations = 0;
-SocialSdk::HideCallback g_onHide;
+// The stand-in's state: the game's hide callback must not outlive its engine.
+struct SdkState {
+  bool initialized = false;
+  bool failNext = false;
+  bool shown = true;
+  int activations = 0;
+  SocialSdk::HideCallback onHide;
+};
+SdkState& State() { return EngineLocal<SdkState>(); }
 }  // namespace
 
-bool SocialSdk::IsInitialized() { return g_initialized; }
+bool SocialSdk::IsInitialized() { return State().initialized; }
 
 void SocialSdk::Init(InitCallback onInit, HideCallback onHide) {
-  g_onHide = std::move(onHide);
-  g_initialized = !g_failNext;
-  g_failNext = false;
+  State().onHide = std::move(onHide);
+  State().initialized = !State().failNext;
+  State().failNext = false;
   if (onInit) onInit();
 }
 
 void SocialSdk::ActivateApp() {
-  if (g_initialized) ++g_activations;
+  if (State().initialized) ++State().activations;
 }
 
-int SocialSdk::Activations() { return g_activations; }
+int SocialSdk::Activations() { return State().activations; }
 
 void SocialSdk::SetGameShown(bool shown) {
-  g_shown = shown;
-  if (g_onHide) g_onHide(shown);
+  State().shown = shown;
+  if (State().onHide) State().onHide(shown);
 }
 
-bool SocialSdk::GameShown() { return g_shown; }
+bool SocialSdk::GameShown() { return State().shown; }
 
-void SocialSdk::SimulateInitFailure(bool fail) { g_failNext = fail; }
+void SocialSdk::SimulateInitFailure(bool fail) { State().failNext = fail; }
 
 void SocialSdk::Reset() {
-  g_initialized = g_failNext = false;
-  g_shown = true;
-  g_activations = 0;
-  g_onHide = nullptr;
+  State().initialized = State().failNext = false;
+  State().shown = true;
+  State().activations = 0;
+  State().onHide = nullptr;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -97,6 +99,30 @@ float Window::PixelScaleY() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(h_->window, &w, &h);
   return h > 0 ? static_cast<float>(DrawableHeight()) / h : 1.0f;
+}
+
+void Window::Clear(float r, float g, float b, float a) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, DrawableWidth(), DrawableHeight());
+  glClearColor(r, g, b, a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+std::vector<uint8_t> Window::ReadPixels() const {
+  const int w = DrawableWidth(), h = DrawableHeight();
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  if (pixels.empty()) return pixels;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's rows run bottom-up; images and pointer positions run top-down.
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+  return pixels;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }

@@ -3,8 +3,10 @@
 // there is). With `headless` the window lives on SDL's offscreen video driver: a
 // real GL context over EGL with nothing on the display.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +36,11 @@ class Window {
   float PixelScaleY() const;
   /// True for a GLES context: shaders get the "300 es" version line.
   bool IsEs() const { return es_; }
+  /// Binds the window's own framebuffer, sets the viewport to the drawable and
+  /// clears colour and depth (for programs that draw straight into the window).
+  void Clear(float r, float g, float b, float a = 1.0f);
+  /// The back buffer's pixels, RGBA, top row first; read them before SwapBuffers.
+  std::vector<uint8_t> ReadPixels() const;
   void SwapBuffers();
   void SetTitle(const std::string& title);
 

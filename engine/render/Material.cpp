@@ -3,7 +3,9 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -21,17 +23,20 @@ constexpr ShaderEntry kShaders[] = {
     {"none", ShaderKind::None},
 };
 
-std::unordered_map<std::string, MaterialHandle>& Cache() {
-  static std::unordered_map<std::string, MaterialHandle> cache;
-  return cache;
-}
-
 MaterialHandle MakeFallback(const std::string& name) {
   auto m = Material::Create("unlit");
   m->color = Color(1, 0, 1, 1);
   m->name = name;
   return m;
 }
+
+// Loaded materials by path (a missing one is cached as its fallback, so it warns once).
+struct MaterialCache {
+  std::unordered_map<std::string, MaterialHandle> byPath;
+  MaterialHandle fallback = MakeFallback("fallback");
+};
+
+std::unordered_map<std::string, MaterialHandle>& Cache() { return EngineLocal<MaterialCache>().byPath; }
 }  // namespace
 
 Material::Material() : id_(g_nextId++) {}
@@ -147,11 +152,18 @@ MaterialHandle Materials::Load(std::string_view path) {
   return result;
 }
 
-MaterialHandle Materials::Fallback() {
-  static const MaterialHandle fallback = MakeFallback("fallback");
-  return fallback;
-}
+MaterialHandle Materials::Fallback() { return EngineLocal<MaterialCache>().fallback; }
 
 void Materials::ClearCache() { Cache().clear(); }
+
+std::string FieldCodec<MaterialHandle>::Check(const Json& j) {
+  return j.is_string() || j.is_null() ? "" : "expected a material path";
+}
+
+void FieldCodec<MaterialHandle>::Read(const Json& j, MaterialHandle& v, FieldContext&) {
+  v = j.is_string() ? Materials::Load(j.get<std::string>()) : nullptr;
+}
+
+Json FieldCodec<MaterialHandle>::Write(const MaterialHandle& v) { return v ? Json(v->name) : Json(nullptr); }
 
 }  // namespace engine

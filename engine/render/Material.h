@@ -13,8 +13,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
-#include "engine/resources/Json.h"
-#include "engine/scene/SceneObject.h"  // FieldCodec.h's Ref codec needs it complete
+#include "engine/resources/JsonFwd.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {
@@ -73,11 +72,9 @@ class Materials {
 /// Material fields in templates are resource paths ("Materials/Water"), or null.
 template <>
 struct FieldCodec<MaterialHandle> {
-  static std::string Check(const Json& j) { return j.is_string() || j.is_null() ? "" : "expected a material path"; }
-  static void Read(const Json& j, MaterialHandle& v, FieldContext&) {
-    v = j.is_string() ? Materials::Load(j.get<std::string>()) : nullptr;
-  }
-  static Json Write(const MaterialHandle& v) { return v ? Json(v->name) : Json(nullptr); }
+  static std::string Check(const Json& j);
+  static void Read(const Json& j, MaterialHandle& v, FieldContext&);
+  static Json Write(const MaterialHandle& v);
 };
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/loop/EngineLocal.h"
+
 namespace engine {
 
-RenderSettings& RenderSettings::Current() {
-  static RenderSettings settings;
-  return settings;
-}
+RenderSettings& RenderSettings::Current() { return EngineLocal<RenderSettings>(); }
 
 }  // namespace engine

@@ -24,12 +24,11 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
+#include "engine/resources/Json.h"
 
 namespace engine {
 
 namespace {
-Renderer* g_current = nullptr;
-
 enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgCount };
 
 Program ProgramFor(ShaderKind kind) {
@@ -202,7 +201,10 @@ struct Renderer::Gl {
 
 Renderer::Renderer() : gl_(nullptr) {}
 
-Renderer* Renderer::Current() { return g_current; }
+Renderer* Renderer::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->GetService<Renderer>() : nullptr;
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   WindowSettings ws;
@@ -258,7 +260,6 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->samples_ = software ? 0 : std::min(4, static_cast<int>(maxSamples));
   if (r->samples_ < 2) r->samples_ = 0;
   r->SyncWindowSize();
-  g_current = r.get();
   return r;
 }
 
@@ -266,7 +267,6 @@ Renderer::~Renderer() {
   if (gl_ && !endShotWritten_ && framesRendered_ > 0) HandleScreenshots(true);
   gl_.reset();  // GL objects go while the context lives
   window_.reset();
-  if (g_current == this) g_current = nullptr;
 }
 
 void Renderer::SetRenderScale(float scale) { scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.1f, 2.0f); }
@@ -656,10 +656,10 @@ void Renderer::HandleScreenshots(bool endOfRun) {
   const std::string& dir = config_.screenshotDir;
   const bool f12 = f12_;
   f12_ = false;
-  Screenshot::FlushRequests(dir);
+  Screenshot::FlushRequests(*this, dir);
   if (dir.empty() || framesRendered_ == 0) return;
   const std::string frameShot = dir + "/frame-" + std::to_string(lastFrame_) + ".png";
-  if (f12 || (endOfRun && !endShotWritten_)) Screenshot::Capture(frameShot);
+  if (f12 || (endOfRun && !endShotWritten_)) Screenshot::Capture(*this, frameShot);
   if (endOfRun) endShotWritten_ = true;
 }
 

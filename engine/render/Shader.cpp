@@ -84,6 +84,8 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
   u.skyTop = at("uSkyTop");
   u.skyBottom = at("uSkyBottom");
   u.viewport = at("uViewport");
+  u.screen = at("uScreen");
+  u.alphaOnly = at("uAlphaOnly");
   glUseProgram(program);
   if (u.texture >= 0) glUniform1i(u.texture, 0);
   return p;

@@ -15,6 +15,7 @@ struct ShaderUniforms {
   int viewProj = -1, invViewProj = -1, color = -1, texture = -1;
   int cameraPos = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
   int fogColor = -1, fogParams = -1, time = -1, skyTop = -1, skyBottom = -1, viewport = -1;
+  int screen = -1, alphaOnly = -1;  // the UI pass: canvas size in pixels, coverage-only texture
 };
 
 class ShaderProgram {
@@ -27,6 +28,8 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   void Use() const;
+  /// Drops the GL name without deleting it (its context is already gone).
+  void Forget() { program_ = 0; }
   const ShaderUniforms& U() const { return u_; }
   /// Frame number whose shared uniforms were last set on this program.
   uint64_t framesSet = UINT64_MAX;

@@ -31,7 +31,33 @@ GLuint Solid(unsigned char r, unsigned char g, unsigned char b) {
   const unsigned char px[4] = {r, g, b, 255};
   return Upload(1, 1, px, false);
 }
+GLenum PixelFormat(TextureFormat f) { return f == TextureFormat::R8 ? GL_RED : GL_RGBA; }
 }  // namespace
+
+unsigned int CreateTexture(int width, int height, TextureFormat format, const uint8_t* pixels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, format == TextureFormat::R8 ? GL_R8 : GL_RGBA8, width, height, 0,
+               PixelFormat(format), GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+void UpdateTextureRows(unsigned int texture, int width, int firstRow, int rows, TextureFormat format,
+                       const uint8_t* pixels) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, PixelFormat(format), GL_UNSIGNED_BYTE, pixels);
+}
+
+void DeleteTexture(unsigned int texture) {
+  if (texture) glDeleteTextures(1, &texture);
+}
 
 TextureCache::TextureCache() {
   white_ = Solid(255, 255, 255);

@@ -2,10 +2,22 @@
 // Textures by resource path (PNG files), loaded on first use. A missing or broken
 // file gives one warning and a magenta texture. GL thread only.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
 namespace engine {
+
+/// Pixel layouts of textures made from memory.
+enum class TextureFormat { Rgba8, R8 };
+
+/// A texture from pixels in memory (rows as given), linear, clamped at its edges,
+/// without mipmaps: what UI images and the UI's glyph atlas need. GL thread only.
+unsigned int CreateTexture(int width, int height, TextureFormat format, const uint8_t* pixels);
+/// Rewrites rows [firstRow, firstRow + rows) of a texture made by CreateTexture.
+void UpdateTextureRows(unsigned int texture, int width, int firstRow, int rows, TextureFormat format,
+                       const uint8_t* pixels);
+void DeleteTexture(unsigned int texture);
 
 class TextureCache {
  public:

@@ -9,6 +9,7 @@
 
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Template.h"
 
 namespace engine {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/resources/Template.h"
-
 namespace engine {
+
+class Template;  // engine/resources/Template.h, for instantiating what loads here
 
 /// On the virtual clock the frame loop outruns any disk, so a poll there waits
 /// for the worker: headless runs and tests then load on the same frame every time.

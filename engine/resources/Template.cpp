@@ -71,7 +71,7 @@ class Parser {
 
   bool CheckRefs(const Template::Node& node) {
     for (const auto& c : node.components)
-      for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+      for (auto it = c.fields->begin(); it != c.fields->end(); ++it)
         if (!CheckRefsIn(it.value(), c.pointer + "/" + it.key())) return false;
     for (const auto& child : node.children)
       if (!CheckRefs(child)) return false;
@@ -121,7 +121,7 @@ class Parser {
     Template::ComponentSpec spec;
     spec.type = type;
     spec.pointer = at;
-    spec.fields = Json::object();
+    Json fields = Json::object();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       const std::string here = at + "/" + key;
@@ -134,8 +134,9 @@ class Parser {
       const FieldInfo* field = type->FindField(key);
       if (!field) return Fail(here, "\"" + typeName + "\" has no field \"" + key + "\"");
       if (auto why = field->check(it.value()); !why.empty()) return Fail(here, why);
-      spec.fields[key] = it.value();
+      fields[key] = it.value();
     }
+    spec.fields = std::make_shared<const Json>(std::move(fields));
     node.components.push_back(std::move(spec));
     return true;
   }
@@ -279,7 +280,7 @@ SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
     FieldContext ctx;
     ctx.ids = &b.ids;
     ctx.file = file_;
-    for (auto it = spec->fields.begin(); it != spec->fields.end(); ++it) {
+    for (auto it = spec->fields->begin(); it != spec->fields->end(); ++it) {
       ctx.pointer = spec->pointer + "/" + it.key();
       spec->type->FindField(it.key())->read(*component, it.value(), ctx);
     }

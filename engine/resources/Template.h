@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFwd.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ class Template {
   struct ComponentSpec {
     const ComponentTypeInfo* type = nullptr;
     bool enabled = true;
-    Json fields;          // validated field values by name
+    std::shared_ptr<const Json> fields;  // validated field values by name (an object)
     std::string pointer;  // JSON location, for messages
   };
   struct Node {

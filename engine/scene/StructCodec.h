@@ -8,6 +8,8 @@
 //     return layout;
 //   }
 //   template <> struct FieldCodec<ShapeSettings> : StructFieldCodec<ShapeSettings> {};
+// or, to keep JSON code out of the settings' header, declare FieldCodec<ShapeSettings>
+// there (Check, Read, Write) and define it next to the layout with FLUME_STRUCT_CODEC_BODIES.
 //
 // Every member is optional; unknown members and wrong value types are errors
 // that name the member, so a template typo is reported instead of ignored.
@@ -17,9 +19,8 @@
 #include <utility>
 #include <vector>
 
-// SceneObject first: FieldCodec's reference codec needs the complete type.
+#include "engine/scene/FieldCodecs.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -86,6 +87,13 @@ struct StructFieldCodec {
   static void Read(const Json& j, S& v, FieldContext& ctx) { StructLayout<S>().Read(j, v, ctx); }
   static Json Write(const S& v) { return StructLayout<S>().Write(v); }
 };
+
+/// Defines the functions of a FieldCodec<S> declared in S's header (Check, Read,
+/// Write) through StructLayout<S>(), in the .cpp that defines the layout.
+#define FLUME_STRUCT_CODEC_BODIES(S)                                                                 \
+  std::string FieldCodec<S>::Check(const Json& j) { return StructFieldCodec<S>::Check(j); }         \
+  void FieldCodec<S>::Read(const Json& j, S& v, FieldContext& ctx) { StructFieldCodec<S>::Read(j, v, ctx); } \
+  Json FieldCodec<S>::Write(const S& v) { return StructFieldCodec<S>::Write(v); }
 
 /// Enum values by name (or by their integer value); `Names` lists name/value pairs.
 template <class E>

@@ -3,27 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
 namespace {
-std::vector<Canvas*> g_shown;
-Vec4 g_insets{0};  // left, top, right, bottom
+struct CanvasState {
+  std::vector<Canvas*> shown;
+  Vec4 insets{0};  // left, top, right, bottom
+};
+CanvasState& State() { return EngineLocal<CanvasState>(); }
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::Shown() { return g_shown; }
+const std::vector<Canvas*>& Canvas::Shown() { return State().shown; }
 
 void Canvas::SetSafeAreaInsets(float left, float top, float right, float bottom) {
-  g_insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
+  State().insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
 }
 
 // A scene torn down with its engine skips OnDisable; the list must not keep the canvas.
-Canvas::~Canvas() { std::erase(g_shown, this); }
+Canvas::~Canvas() { std::erase(State().shown, this); }
 
-void Canvas::OnEnable() { g_shown.push_back(this); }
-void Canvas::OnDisable() { std::erase(g_shown, this); }
+void Canvas::OnEnable() { State().shown.push_back(this); }
+void Canvas::OnDisable() { std::erase(State().shown, this); }
 
 float Canvas::ScaleFor(int width, int height) const {
   const float w = std::max(width, 1) / std::max(referenceResolution.x, 1.0f);
@@ -35,8 +39,9 @@ float Canvas::ScaleFor(int width, int height) const {
 void Canvas::Refresh(int width, int height) {
   scale_ = bakeScale_ = ScaleFor(width, height);
   size_ = Vec2(std::max(width, 1), std::max(height, 1)) / scale_;
-  safeRect_.min = Vec2(g_insets.x, g_insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
-  safeRect_.max = size_ - Vec2(g_insets.z, g_insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
+  const Vec4 insets = State().insets;
+  safeRect_.min = Vec2(insets.x, insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
+  safeRect_.max = size_ - Vec2(insets.z, insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
   safeRect_.max = glm::max(safeRect_.max, safeRect_.min);
 }
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/FontCheck.h"
@@ -39,10 +40,12 @@ struct Font::Impl {
 };
 
 namespace {
-std::unordered_map<std::string, std::shared_ptr<Font>>& Cache() {
-  static std::unordered_map<std::string, std::shared_ptr<Font>> cache;
-  return cache;
-}
+// Fonts by path; their glyphs live in the engine's atlas, so they go with it.
+struct FontCache {
+  std::unordered_map<std::string, std::shared_ptr<Font>> byPath;
+};
+
+std::unordered_map<std::string, std::shared_ptr<Font>>& Cache() { return EngineLocal<FontCache>().byPath; }
 
 bool IsFile(const std::string& p) {
   std::error_code ec;

@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/ui/UiMeshBuilder.h"
 
 namespace engine {
 
-UiAtlas& UiAtlas::Shared() {
-  static UiAtlas atlas;
-  return atlas;
-}
+UiAtlas& UiAtlas::Shared() { return EngineLocal<UiAtlas>(); }
 
 UiAtlas::UiAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) { Reset(); }
 

@@ -16,7 +16,7 @@ class UiAtlas {
   static constexpr int kSize = 2048;
   static constexpr int kWhite = 4;  // side of the white block at (0, 0)
 
-  /// The atlas every UI graphic shares.
+  /// The atlas every UI graphic of the running engine shares.
   static UiAtlas& Shared();
 
   UiAtlas();

@@ -13,7 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 namespace engine {
 

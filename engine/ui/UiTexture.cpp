@@ -4,22 +4,21 @@
 
 #include <unordered_map>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
 
 namespace {
-std::unordered_map<std::string, int>& Ids() {
-  static std::unordered_map<std::string, int> ids;
-  return ids;
-}
+struct TextureStore {
+  std::vector<UiTexture> textures = std::vector<UiTexture>(1);  // slot 0: the atlas
+  std::unordered_map<std::string, int> ids;                    // a missing file maps to 0: it warns once
+};
+std::unordered_map<std::string, int>& Ids() { return EngineLocal<TextureStore>().ids; }
 }  // namespace
 
-std::vector<UiTexture>& UiTextures::All() {
-  static std::vector<UiTexture> textures(1);  // slot 0: the atlas
-  return textures;
-}
+std::vector<UiTexture>& UiTextures::All() { return EngineLocal<TextureStore>().textures; }
 
 int UiTextures::Load(std::string_view path) {
   if (path.empty()) return kAtlas;

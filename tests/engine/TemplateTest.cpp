@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 
 using namespace engine;

@@ -146,7 +146,8 @@ TEST_F(MeshTemplates, MeshFilterBuildsItsDescriptionAndRejectsBadOnesAtLoad) {
   auto* filter = good->Instantiate(scene())->GetComponent<MeshFilter>();
   ASSERT_TRUE(filter->mesh);
   EXPECT_EQ(filter->mesh, Build({{"shape", "torus"}, {"tube", 0.1}}));
-  EXPECT_EQ(filter->description["shape"], "torus");
+  ASSERT_TRUE(filter->description);
+  EXPECT_EQ((*filter->description)["shape"], "torus");
 
   auto bad = Template::Parse(R"({"components": [{"type": "MeshFilter", "mesh": {"shape": "ramp", "width": -2}}]})",
                              "Bad.json", error);

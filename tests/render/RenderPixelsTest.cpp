@@ -7,6 +7,8 @@
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screenshot.h"
+#include "engine/resources/Json.h"
+#include "engine/resources/Template.h"
 
 using namespace engine;
 using testsupport::Image;

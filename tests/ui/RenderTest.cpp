@@ -5,16 +5,17 @@
 
 #include "UiFixture.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/GlContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UiRenderer.h"
 
 namespace {
 
@@ -29,11 +30,15 @@ class RenderTest : public uitest::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    gl = std::make_unique<engine::GlContext>(540, 960, true);
-    ASSERT_TRUE(gl->IsValid());
+    engine::WindowSettings window;
+    window.width = 540;
+    window.height = 960;
+    window.headless = true;
+    gl = engine::Window::Open(window);
+    ASSERT_TRUE(gl);
   }
   void TearDown() override {
-    if (gl && gl->IsValid()) ui->Renderer().ReleaseGl();
+    if (gl) ui->Renderer().ReleaseGl();
     UiFixture::TearDown();  // the engine (and its UI) go before the context
     gl.reset();
   }
@@ -49,7 +54,7 @@ class RenderTest : public uitest::UiFixture {
   }
   bool Lit(int x, int y) const { return At(x, y).r > 128; }
   void Save(const std::string& name) const {
-    engine::WritePng(std::string(FLUME_BINARY_DIR) + "/ui-shots/" + name + ".png", gl->DrawableWidth(),
+    engine::Screenshot::WritePng(std::string(FLUME_BINARY_DIR) + "/ui-shots/" + name + ".png", gl->DrawableWidth(),
                      gl->DrawableHeight(), pixels);
   }
   /// Bright pixels inside and outside a window-pixel rectangle.
@@ -60,7 +65,7 @@ class RenderTest : public uitest::UiFixture {
         if (Lit(x, y)) (r.Contains({x + 0.5f, y + 0.5f}) ? in : out)++;
     return {in, out};
   }
-  std::unique_ptr<engine::GlContext> gl;
+  std::unique_ptr<engine::Window> gl;
   std::vector<uint8_t> pixels;
 };
 
@@ -140,7 +145,7 @@ TEST_F(RenderTest, TexturesNineSliceAndMissingFilesFallBack) {
       p[0] = edge ? 255 : 0, p[1] = 0, p[2] = edge ? 0 : 255, p[3] = 255;
     }
   std::filesystem::create_directories(store + "/UI");
-  ASSERT_TRUE(engine::WritePng(store + "/UI/Frame.png", 16, 16, rgba));
+  ASSERT_TRUE(engine::Screenshot::WritePng(store + "/UI/Frame.png", 16, 16, rgba));
   engine::Resources::SetRoot(store);
 
   engine::LogCapture log;

@@ -1,15 +1,18 @@
 #pragma once
-// Draws the UI system's draw list with OpenGL 3.3 core (shaders that also build
-// as GLSL ES 3.00). Draw() assumes a current context and a bound target and
+// The UI pass: draws the UI system's draw list with the render module's shader
+// and texture code (so it runs on GLES wherever the 3D pass does). Draw()
+// assumes a current context and a bound target and
 // draws on top of what is there, with blending on and depth off; it leaves the
 // depth test, culling and blending as it found them. GL objects are made on
 // the first Draw and freed by ReleaseGl() (call it while the context lives).
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
+class ShaderProgram;
 class UiSystem;
 
 class UiRenderer {
@@ -35,8 +38,8 @@ class UiRenderer {
   void UploadTextures();
 
   UiSystem& system_;
-  uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
-  int uScreen_ = -1, uAlphaOnly_ = -1, uTexture_ = -1;
+  std::unique_ptr<ShaderProgram> program_;
+  uint32_t vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
   size_t vboBytes_ = 0, eboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

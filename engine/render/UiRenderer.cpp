@@ -1,4 +1,4 @@
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/platform/Log.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTexture.h"
@@ -15,9 +16,9 @@ namespace engine {
 
 namespace {
 const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aUv;
+in vec2 aPosition;
+in vec4 aColor;
+in vec2 aUv;
 uniform vec2 uScreen;
 out vec4 vColor;
 out vec2 vUv;
@@ -29,7 +30,6 @@ void main() {
 )";
 
 const char* kFragment = R"(
-precision mediump float;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -41,24 +41,6 @@ void main() {
   fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaOnly);
 }
 )";
-
-GLuint Compile(GLenum type, const char* body, const std::string& header) {
-  const GLuint s = glCreateShader(type);
-  const std::string source = header + body;
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("UI shader does not build: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 }  // namespace
 
 UiRenderer::UiRenderer(UiSystem& system) : system_(system) {}
@@ -68,6 +50,7 @@ UiRenderer::~UiRenderer() {
   if (program_ && SDL_GL_GetCurrentContext()) {
     ReleaseGl();
   } else {
+    if (program_) program_->Forget();
     for (UiTexture& t : UiTextures::All()) t.glName = 0;
   }
 }
@@ -78,31 +61,11 @@ bool UiRenderer::EnsureGl() {
   for (UiTexture& t : UiTextures::All()) t.glName = 0;  // names from an earlier context mean nothing here
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const bool es = version && std::strstr(version, "OpenGL ES");
-  const std::string header = es ? "#version 300 es\n" : "#version 330 core\n";
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, header);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, header);
-  if (!vs || !fs) {
+  program_ = ShaderProgram::Compile("ui", kVertex, kFragment, es);
+  if (!program_) {
     failed_ = true;
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("UI shaders do not link");
-    glDeleteProgram(program_);
-    program_ = 0;
-    failed_ = true;
-    return false;
-  }
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
-  uAlphaOnly_ = glGetUniformLocation(program_, "uAlphaOnly");
-  uTexture_ = glGetUniformLocation(program_, "uTexture");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -111,23 +74,16 @@ bool UiRenderer::EnsureGl() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
   const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(kSlotPosition);
+  glVertexAttribPointer(kSlotPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(kSlotColor);
+  glVertexAttribPointer(kSlotColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(kSlotUv);
+  glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
 
-  glGenTextures(1, &atlas_);
-  glBindTexture(GL_TEXTURE_2D, atlas_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kSize, UiAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               UiAtlas::Shared().Pixels());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas_ = CreateTexture(UiAtlas::kSize, UiAtlas::kSize, TextureFormat::R8, UiAtlas::Shared().Pixels());
   UiAtlas::Shared().MarkUploaded();
   return true;
 }
@@ -135,26 +91,13 @@ bool UiRenderer::EnsureGl() {
 void UiRenderer::UploadTextures() {
   UiAtlas& atlas = UiAtlas::Shared();
   if (atlas.Dirty()) {
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int y0 = atlas.DirtyMinRow(), rows = atlas.DirtyMaxRow() - y0;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, UiAtlas::kSize, rows, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.Pixels() + static_cast<size_t>(y0) * UiAtlas::kSize);
+    UpdateTextureRows(atlas_, UiAtlas::kSize, y0, rows, TextureFormat::R8,
+                      atlas.Pixels() + static_cast<size_t>(y0) * UiAtlas::kSize);
     atlas.MarkUploaded();
   }
-  for (UiTexture& t : UiTextures::All()) {
-    if (t.glName || t.rgba.empty()) continue;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.glName = name;
-  }
+  for (UiTexture& t : UiTextures::All())
+    if (!t.glName && !t.rgba.empty()) t.glName = CreateTexture(t.width, t.height, TextureFormat::Rgba8, t.rgba.data());
 }
 
 void UiRenderer::Draw(int framebufferWidth, int framebufferHeight) {
@@ -177,9 +120,10 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, framebufferWidth, framebufferHeight);
 
-  glUseProgram(program_);
-  glUniform2f(uScreen_, static_cast<float>(list.screenWidth), static_cast<float>(list.screenHeight));
-  glUniform1i(uTexture_, 0);
+  program_->Use();
+  const ShaderUniforms& u = program_->U();
+  glUniform2f(u.screen, static_cast<float>(list.screenWidth), static_cast<float>(list.screenHeight));
+  glUniform1i(u.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -202,7 +146,7 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
     const UiTexture* t = UiTextures::Get(b.texture);
     const bool atlas = !t || !t->glName;
     glBindTexture(GL_TEXTURE_2D, atlas ? atlas_ : t->glName);
-    glUniform1f(uAlphaOnly_, atlas ? 1.0f : 0.0f);
+    glUniform1f(u.alphaOnly, atlas ? 1.0f : 0.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++drawCalls_;
@@ -215,17 +159,16 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
 }
 
 void UiRenderer::ReleaseGl() {
-  if (program_) glDeleteProgram(program_);
+  program_.reset();
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ebo_) glDeleteBuffers(1, &ebo_);
-  if (atlas_) glDeleteTextures(1, &atlas_);
-  for (UiTexture& t : UiTextures::All())
-    if (t.glName) {
-      glDeleteTextures(1, &t.glName);
-      t.glName = 0;
-    }
-  program_ = vao_ = vbo_ = ebo_ = atlas_ = 0;
+  DeleteTexture(atlas_);
+  for (UiTexture& t : UiTextures::All()) {
+    DeleteTexture(t.glName);
+    t.glName = 0;
+  }
+  vao_ = vbo_ = ebo_ = atlas_ = 0;
   vboBytes_ = eboBytes_ = 0;
 }
 

@@ -1,0 +1,328 @@
+// Bodies and colliders into Bullet before a step (shapes, fields, poses moved
+// by code), and bodies back onto their transforms after it.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/loop/Time.h"
+#include "engine/physics/PhysicsShapes.h"
+#include "engine/physics/PhysicsWorldInternal.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+// Per-step velocity factor 1 / (1 + drag * dt) expressed as Bullet's damping,
+// which scales velocity by (1 - damping)^dt.
+btScalar DampingFor(float drag, float dt) {
+  if (!(drag > 0) || !std::isfinite(drag)) return 0;
+  const double perStep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
+  return static_cast<btScalar>(std::clamp(1.0 - std::pow(perStep, 1.0 / dt), 0.0, 1.0));
+}
+}  // namespace
+
+void PhysicsWorld::Impl::RebuildBody(PhysicsBodyRecord& b) {
+  btRigidBody& rb = *b.rigid;
+  if (b.inWorld) world->removeRigidBody(&rb);
+  b.inWorld = false;
+  b.children.clear();
+  b.direct = nullptr;
+  b.compound.reset();
+  const Transform& bt = b.body->GetTransform();
+  const Vec3 bodyPos = bt.Position();
+  const Quat bodyRot = bt.Rotation();
+  const Quat invRot = glm::inverse(bodyRot);
+
+  std::vector<PhysicsColliderRecord*> usable;
+  for (PhysicsColliderRecord* c : b.solids) {
+    Vec3 p;
+    Quat q;
+    ShapePose(*c, p, q);
+    c->localPosition = invRot * (p - bodyPos);
+    c->localRotation = glm::normalize(invRot * q);
+    if (!c->shape) continue;
+    if (c->params.kind == ColliderShapeParams::Kind::Mesh && !b.body->isKinematic) {
+      Log::Warning("MeshCollider on \"" + c->collider->GetObject().name +
+                   "\" is static only; it takes no part in the moving body \"" + b.body->GetObject().name + "\"");
+      continue;
+    }
+    usable.push_back(c);
+  }
+
+  btCollisionShape* shape = nullptr;
+  const bool centred = usable.size() == 1 && glm::length(usable[0]->localPosition) < 1e-6f &&
+                       std::abs(std::abs(usable[0]->localRotation.w) - 1.0f) < 1e-6f;
+  if (centred) {
+    b.direct = usable[0];
+    shape = usable[0]->shape.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(usable.size() > 8);
+    for (PhysicsColliderRecord* c : usable) {
+      b.compound->addChildShape(ToBt(c->localPosition, c->localRotation), c->shape.get());
+      b.children.push_back(c);
+    }
+    shape = b.compound.get();
+  }
+  rb.setCollisionShape(shape);
+  rb.setUserPointer(&b.owner);
+  if (!usable.empty()) {
+    rb.setFriction(usable[0]->collider->friction);
+    rb.setRestitution(usable[0]->collider->bounciness);
+  }
+  b.shapeDirty = false;
+  b.fieldsDirty = true;
+  ApplyFields(b);
+  rb.setUserIndex(b.body->GetObject().layer & 31);  // before adding: the pair filter reads it at once
+  b.layer = rb.getUserIndex();
+  world->addRigidBody(&rb);
+  b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::ApplyFields(PhysicsBodyRecord& b) {
+  RigidBody& body = *b.body;
+  btRigidBody& rb = *b.rigid;
+  const std::string& name = body.GetObject().name;
+  const bool massChanged = !Same(body.mass, b.mass) || body.isKinematic != b.isKinematic;
+  if (massChanged || b.fieldsDirty) {
+    float mass = body.mass;
+    if (!body.isKinematic && !(mass > 0 && std::isfinite(mass))) {
+      if (massChanged || !b.massApplied)
+        Log::Warning("RigidBody on \"" + name + "\" needs a positive mass (has " + std::to_string(mass) +
+                     "); using 1");
+      mass = 1;
+    }
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (body.isKinematic) {
+      rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.setMassProps(0, btVector3(0, 0, 0));
+      rb.setActivationState(DISABLE_DEACTIVATION);
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      rb.setCollisionFlags(flags);
+      btVector3 inertia(0, 0, 0);
+      rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+      if (!(inertia.length2() > 0) || !std::isfinite(inertia.length2())) {
+        const float r2 = 0.25f;
+        inertia.setValue(0.4f * mass * r2, 0.4f * mass * r2, 0.4f * mass * r2);
+      }
+      rb.setMassProps(mass, inertia);
+      rb.updateInertiaTensor();
+      if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+      rb.activate(true);
+    }
+    rb.setUserIndex2(body.isKinematic ? kObjectOfBody : (kObjectOfBody | kObjectDynamic));
+    b.mass = body.mass;
+    b.massApplied = true;
+    b.isKinematic = body.isKinematic;
+  }
+  if (b.fieldsDirty || !Same(body.drag, b.drag) || !Same(body.angularDrag, b.angularDrag)) {
+    rb.setDamping(DampingFor(body.drag, Clocks::kFixedStep), DampingFor(body.angularDrag, Clocks::kFixedStep));
+    b.drag = body.drag;
+    b.angularDrag = body.angularDrag;
+  }
+  if (b.fieldsDirty || body.useGravity != b.useGravity || massChanged) {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(body.useGravity && !body.isKinematic ? world->getGravity() : btVector3(0, 0, 0));
+    b.useGravity = body.useGravity;
+  }
+  if (b.fieldsDirty || body.constraints != b.constraints) {
+    ApplyConstraints(b);
+    b.constraints = body.constraints;
+  }
+  if (b.fieldsDirty || body.continuous != b.continuous) {
+    if (body.continuous) {
+      btVector3 lo, hi;
+      rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 half = (hi - lo) * 0.5f;
+      const float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+      rb.setCcdMotionThreshold(smallest * 0.5f);
+      rb.setCcdSweptSphereRadius(smallest * 0.9f);
+    } else {
+      rb.setCcdMotionThreshold(0);
+      rb.setCcdSweptSphereRadius(0);
+    }
+    b.continuous = body.continuous;
+  }
+  b.fieldsDirty = false;
+}
+
+void PhysicsWorld::Impl::ApplyConstraints(PhysicsBodyRecord& b) {
+  const int f = b.body->constraints;
+  btRigidBody& rb = *b.rigid;
+  const btVector3 linear(f & kFreezePositionX ? 0.f : 1.f, f & kFreezePositionY ? 0.f : 1.f,
+                         f & kFreezePositionZ ? 0.f : 1.f);
+  const btVector3 angular(f & kFreezeRotationX ? 0.f : 1.f, f & kFreezeRotationY ? 0.f : 1.f,
+                          f & kFreezeRotationZ ? 0.f : 1.f);
+  rb.setLinearFactor(linear);
+  rb.setAngularFactor(angular);
+  rb.setLinearVelocity(rb.getLinearVelocity() * linear);
+  rb.setAngularVelocity(rb.getAngularVelocity() * angular);
+  rb.activate(true);
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+  for (auto& cp : colliders) {
+    PhysicsColliderRecord& c = *cp;
+    Collider& col = *c.collider;
+    const Transform& t = col.GetTransform();
+    const uint64_t version = t.Version();
+    const bool moved = version != c.version;
+    if (moved || topologyDirty || col.isTrigger != c.trigger) {
+      PhysicsBodyRecord* owner = OwnerOf(col);
+      if (owner != c.body || col.isTrigger != c.trigger || !c.built) Place(c, owner, col.isTrigger);
+    }
+    const ColliderShapeParams params = col.ShapeParams();
+    // The scale can only change with the transform's version; skip the walk up the tree otherwise.
+    const Vec3 scale = moved || !c.built ? glm::abs(t.LossyScale()) : c.scale;
+    bool rebuilt = false;
+    if (!c.built || params != c.params || scale != c.scale || col.center != c.center) {
+      RemoveOwnObject(c);
+      if (c.body && !c.trigger) TakeOut(*c.body);
+      c.params = params;
+      c.scale = scale;
+      c.center = col.center;
+      c.mesh = col.Mesh();
+      c.triangles.reset();
+      c.shape = BuildShape(col, params, scale, c.mesh, c.triangles);
+      c.built = true;
+      c.layer = -1;
+      rebuilt = true;
+    }
+    if (col.friction != c.friction || col.bounciness != c.bounciness) {
+      c.friction = col.friction;
+      c.bounciness = col.bounciness;
+      if (c.object) {
+        c.object->setFriction(c.friction);
+        c.object->setRestitution(c.bounciness);
+      }
+      if (c.body && !c.trigger) c.body->shapeDirty = true;
+    }
+    if (!c.body || c.trigger) {
+      const int layer = col.GetObject().layer & 31;
+      if (layer != c.layer) {
+        RemoveOwnObject(c);
+        AddOwnObject(c);
+        c.layer = layer;
+      } else if (c.inWorld && (moved || rebuilt)) {
+        Vec3 p;
+        Quat q;
+        ShapePose(c, p, q);
+        if (IsFinite(p) && IsFinite(q)) {
+          c.object->setWorldTransform(ToBt(p, q));
+          world->updateSingleAabb(c.object.get());
+        }
+      }
+    } else if (moved && !c.body->shapeDirty) {
+      Vec3 p;
+      Quat q;
+      ShapePose(c, p, q);
+      const Transform& bt = c.body->body->GetTransform();
+      const Quat inv = glm::inverse(bt.Rotation());
+      const Vec3 lp = inv * (p - bt.Position());
+      const Quat lq = glm::normalize(inv * q);
+      if (glm::length(lp - c.localPosition) > 1e-5f || std::abs(glm::dot(lq, c.localRotation)) < 1 - 1e-6f)
+        c.body->shapeDirty = true;
+    }
+    c.version = version;
+  }
+  topologyDirty = false;
+}
+
+void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
+  for (auto& bp : bodies) {
+    PhysicsBodyRecord& b = *bp;
+    RigidBody& body = *b.body;
+    Transform& t = body.GetTransform();
+    if (b.shapeDirty) {
+      RebuildBody(b);
+    } else {
+      if (b.fieldsDirty || !Same(body.mass, b.mass) || !Same(body.drag, b.drag) ||
+          !Same(body.angularDrag, b.angularDrag) ||
+          body.useGravity != b.useGravity || body.isKinematic != b.isKinematic ||
+          body.constraints != b.constraints || body.continuous != b.continuous)
+        ApplyFields(b);
+      if ((body.GetObject().layer & 31) != b.layer) {
+        if (b.inWorld) world->removeRigidBody(b.rigid.get());
+        b.rigid->setUserIndex(body.GetObject().layer & 31);
+        b.layer = b.rigid->getUserIndex();
+        world->addRigidBody(b.rigid.get());
+        b.inWorld = true;
+      }
+    }
+    btRigidBody& rb = *b.rigid;
+    if (t.Version() != b.version) {
+      const Vec3 p = t.Position();
+      const Quat q = t.Rotation();
+      if (IsFinite(p) && IsFinite(q)) {
+        rb.setWorldTransform(ToBt(p, q));
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.activate(true);
+        b.goodPosition = p;
+        b.goodRotation = q;
+      } else {
+        Log::Warning("\"" + body.GetObject().name + "\" was moved to a non-finite pose; the body stays put");
+      }
+      b.version = t.Version();
+    }
+    if (!stepping) continue;
+    b.movedByTarget = false;
+    if (b.moveTarget) {
+      b.moveTarget = false;
+      if (body.isKinematic) {
+        const btTransform from = rb.getWorldTransform();
+        const btTransform to = ToBt(b.targetPosition, b.targetRotation);
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
+        rb.setLinearVelocity(linear);
+        rb.setAngularVelocity(angular);
+        rb.setWorldTransform(to);
+        rb.setInterpolationWorldTransform(to);
+        b.movedByTarget = true;
+      }
+    } else if (body.isKinematic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+}
+
+void PhysicsWorld::Impl::PullBodies() {
+  for (auto& bp : bodies) {
+    PhysicsBodyRecord& b = *bp;
+    if (!b.inWorld) continue;
+    const btRigidBody& rb = *b.rigid;
+    if (b.body->isKinematic ? !b.movedByTarget : !rb.isActive()) continue;
+    Vec3 p = FromBt(rb.getWorldTransform().getOrigin());
+    Quat q = FromBt(rb.getWorldTransform().getRotation());
+    if (!IsFinite(p) || !IsFinite(q)) {
+      Log::Warning("The body \"" + b.body->GetObject().name + "\" went non-finite; put back where it last was");
+      p = b.goodPosition;
+      q = b.goodRotation;
+      b.rigid->setWorldTransform(ToBt(p, q));
+      b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+      b.rigid->setLinearVelocity(btVector3(0, 0, 0));
+      b.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.goodPosition = p;
+    b.goodRotation = q;
+    Transform& t = b.body->GetTransform();
+    t.SetPositionAndRotation(p, q);
+    b.version = t.Version();
+    for (PhysicsColliderRecord* c : b.solids) c->version = c->collider->GetTransform().Version();
+    for (PhysicsColliderRecord* c : b.triggers) {
+      if (c->inWorld) {
+        Vec3 cp;
+        Quat cq;
+        ShapePose(*c, cp, cq);
+        c->object->setWorldTransform(ToBt(cp, cq));
+        world->updateSingleAabb(c->object.get());
+      }
+      c->version = c->collider->GetTransform().Version();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// Inside the physics world, shared by the sources that make it up:
+//   PhysicsWorld.cpp    set-up, structure (what is in the world) and the public calls
+//   PhysicsSync.cpp     bodies and colliders into Bullet before a step, bodies back after
+//   PhysicsContacts.cpp contact and trigger pairs, and their events
+//   PhysicsQueries.cpp  ray casts
+// Engine sources only: unlike every other engine header this one includes Bullet.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsRecords.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Bit-equal, so that a NaN set by code counts as unchanged after its warning.
+inline bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// Where a collider's shape sits in the world: its object's pose moved by the scaled centre.
+inline void ShapePose(const PhysicsColliderRecord& c, Vec3& position, Quat& rotation) {
+  const Transform& t = c.collider->GetTransform();
+  rotation = t.Rotation();
+  position = t.Position() + rotation * (c.collider->center * t.LossyScale());
+}
+
+// The world's pair filter: layers by the collision matrix, and only pairs that
+// can matter (something dynamic, or a trigger meeting a body). Static pieces
+// never test against each other, and a body never against its own triggers.
+struct PairFilter final : btOverlapFilterCallback {
+  const std::array<uint32_t, Layers::kCount>* matrix = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int both = a->getUserIndex2() | b->getUserIndex2();
+    if (!(both & kObjectDynamic) && !((both & kObjectTrigger) && (both & kObjectOfBody))) return false;
+    const auto* oa = static_cast<const PhysicsOwner*>(a->getUserPointer());
+    const auto* ob = static_cast<const PhysicsOwner*>(b->getUserPointer());
+    if (oa->body && oa->body == ob->body) return false;
+    return ((*matrix)[static_cast<size_t>(a->getUserIndex())] >> b->getUserIndex()) & 1u;
+  }
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  // --- structure (PhysicsWorld.cpp) -------------------------------------------
+
+  PhysicsBodyRecord* OwnerOf(const Collider& c) const;
+  void RemoveOwnObject(PhysicsColliderRecord& c);
+
+  // A body whose colliders change leaves the world until its shape is rebuilt,
+  // so that no Bullet structure sees a shape on its way out.
+  void TakeOut(PhysicsBodyRecord& b);
+
+  // Takes a collider out of its body or out of the world.
+  void Detach(PhysicsColliderRecord& c);
+  void Place(PhysicsColliderRecord& c, PhysicsBodyRecord* body, bool trigger);
+  void AddOwnObject(PhysicsColliderRecord& c);
+
+  // One physics step: sync in, step Bullet, pull bodies back, gather and deliver events.
+  void Step(float dt);
+
+  // Brings new, changed or moved pieces into the world outside a step (ray casts).
+  void SyncIfStructureChanged();
+
+  // --- bodies and colliders in and out of Bullet (PhysicsSync.cpp) -------------
+
+  // Rebuilds the body's Bullet shape from its colliders and re-enters it in the
+  // world, which also drops stale contact pairs.
+  void RebuildBody(PhysicsBodyRecord& b);
+
+  // Mass, drag, gravity, kinematic state, locks and sweeping, from the fields.
+  void ApplyFields(PhysicsBodyRecord& b);
+  void ApplyConstraints(PhysicsBodyRecord& b);
+  void SyncColliders();
+  void SyncBodies(float dt, bool stepping);
+  void PullBodies();
+
+  // --- contact and trigger events (PhysicsContacts.cpp) ------------------------
+
+  struct PairEntry {
+    uint64_t key;
+    const btPersistentManifold* manifold;
+    PhysicsColliderRecord* a;  // body0's collider
+    PhysicsColliderRecord* b;
+  };
+
+  struct PendingEvent {
+    Ref<Collider> a, b;
+    Ref<RigidBody> bodyA, bodyB;
+    bool trigger = false;
+    uint32_t first = 0, count = 0;  // contacts as seen by a
+  };
+
+  static PhysicsColliderRecord* Resolve(const btCollisionObject* o, int index);
+  void GatherPairs();
+  void AddEvent(size_t begin, size_t end);
+  static bool Live(const Ref<Collider>& c);
+
+  // Hands the event to every running component of `object` while both colliders stay live.
+  template <class Call>
+  static void DeliverTo(SceneObject& object, const PendingEvent& e, Call call);
+  void DeliverSide(const PendingEvent& e, bool sideA);
+  void DeliverEvents();
+
+  // --- state -------------------------------------------------------------------
+
+  btDefaultCollisionConfiguration configuration;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  PairFilter filter;
+  std::array<uint32_t, Layers::kCount> matrix{};
+
+  std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;
+  std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;
+  uint32_t nextId = 1;
+  bool topologyDirty = true;
+  bool structureDirty = true;
+
+  std::vector<PairEntry> pairs;
+  std::vector<uint64_t> previousKeys, currentKeys;
+  std::vector<PendingEvent> events;
+  std::vector<ContactPoint> contacts;
+  Collision collision;
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+// The JSON value type by name only, for headers that pass it by reference or
+// declare functions on it; code that reads or builds values includes Json.h.
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+using Json = nlohmann::ordered_json;
+}
