@@ -144,6 +144,9 @@ TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {
   player->rb->useGravity = false;
   RunFrames(1);
   EXPECT_FALSE(player->isFly) << "exactly 6.0 is not flying";
+  player->GetTransform().SetPosition({0, 6.05f, 0});
+  RunFrames(1);
+  EXPECT_TRUE(player->isFly) << "just above it is";
 
   auto volume = [&](const char* tag) {
     auto* v = scene().CreateObject(tag);
@@ -383,10 +386,17 @@ TEST_F(PlayerMovementTest, APadLandingFromThirdWinsAndFromFourthLoses) {
   }
 }
 
+// Falling onto the ground: the visible body pitches with the fall, and the flight ends on landing.
 TEST_F(PlayerMovementTest, LandingOnGroundEndsTheFlight) {
+  auto* look = scene().CreateObject("Look", player->GetTransform().Parent());
+  player->followed = &look->GetTransform();
   player->GetTransform().SetPosition({0, 3, 10});
-  player->rb->SetVelocity({0, 0, 0});
+  player->rb->SetVelocity({0, -6, 2});
   player->isFly = true;
+  RunFrames(2);
+  const Vec3 u = glm::normalize(player->rb->Velocity());
+  EXPECT_LT(u.y, -0.8f);
+  EXPECT_NEAR(look->GetTransform().EulerAngles().x, -40 * u.y, 0.5f) << "nose down while falling";
   RunSeconds(1);
   EXPECT_FALSE(player->isFly);
 }
@@ -450,6 +460,9 @@ TEST_F(BotTest, ALiveBotRunsInItsLaneEvenInVideoModeADeadOneIsLeftToThePhysics) 
       EXPECT_NEAR(bot->rb->Velocity().z, 7, 0.2f) << "driven at its own speed";
     }
   }
+  Place(bots[1], {0, 5, 80}, 7);  // in the air the forward speed is the physics' own
+  RunFrames(10);
+  EXPECT_NEAR(bots[1]->rb->Velocity().z, 0, 0.05f);
 }
 
 TEST_F(BotTest, AKnockedOffBotIsFreedStoppedBlownUpAndShowsTheHitWhereItWasStruck) {

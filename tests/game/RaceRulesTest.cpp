@@ -330,12 +330,15 @@ TEST_F(RaceRulesTest, AFinishShufflesTheNamesOnceAndOnlyTheLatestResultIsShown) 
   gm->SetPosition(6);
   gm->FinishGame(false);
   std::set<UISTATE> shown;
-  for (int i = 0; i < 60 * 5; ++i) {
+  double loseAfter = -1;
+  for (int i = 1; i <= 60 * 5; ++i) {
     RunFrames(1);
     shown.insert(UIManager::Instance()->currState);
+    if (loseAfter < 0 && UIManager::Instance()->currState == UISTATE::LOSE) loseAfter = i / 60.0;
   }
   EXPECT_EQ(shown.count(UISTATE::WIN), 0u);
-  EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
+  EXPECT_GE(loseAfter, 3.0) << "the result screen comes 3 s after the finish";
+  EXPECT_LT(loseAfter, 3.1);
 }
 
 TEST_F(RaceRulesTest, ProgressIsThePlayersShareOfTheWayAndTheCameraShowsFortyDegreesAcross) {
