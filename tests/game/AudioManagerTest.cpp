@@ -42,8 +42,9 @@ class AudioManagerTest : public testsupport::GameFixture {
 
 TEST_F(AudioManagerTest, EveryValueNamesItsClip) {
   const std::pair<int, const char*> cases[] = {
-      {0, "Accept"}, {1, "Buy"},          {2, "Coin"},           {3, "Decline"},      {4, "Win"}, {5, "Lose"}, {6, "Ready"},
-      {7, "Go"},     {8, "Finish_Landing"}, {9, "Finish_Cheer"}, {10, "WaterSplash"}, {11, "Hit"}, {12, ""},  {-1, ""}};
+      {0, "Accept"}, {1, "Buy"}, {2, "Coin"},           {3, "Decline"},      {4, "Win"},          {5, "Lose"},
+      {6, "Ready"},  {7, "Go"},  {8, "Finish_Landing"}, {9, "Finish_Cheer"}, {10, "WaterSplash"}, {11, "Hit"},
+      {12, ""},      {-1, ""}};
   for (const auto& [tag, name] : cases) EXPECT_EQ(AudioManager::SBSFX(tag), name) << tag;
 }
 
@@ -104,7 +105,8 @@ TEST_F(AudioManagerTest, AMissingClipLeavesItsSlotEmptyAndTheRestLoad) {
   const std::string root = testsupport::FreshDir("store");
   fs::create_directories(root + "/Audio/SFX");
   for (const auto& entry : fs::directory_iterator(std::string(FLUME_RESOURCES_DIR) + "/Audio/SFX"))
-    if (entry.path().stem() != "Coin") fs::create_symlink(entry.path(), root + "/Audio/SFX/" + entry.path().filename().string());
+    if (entry.path().stem() != "Coin")
+      fs::create_symlink(entry.path(), root + "/Audio/SFX/" + entry.path().filename().string());
   Resources::SetRoot(root);
   LogCapture log;
   EXPECT_EQ(Preload(), 14);

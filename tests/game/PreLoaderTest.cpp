@@ -66,7 +66,8 @@ TEST_F(PreLoaderTest, EveryVariantDeliversOneStepAfterTheRequestIsDone) {
   };
   const Case cases[] = {
       {"Load", [&](Seen& s) { return PreLoader::Load("Probe", take(s)); }, true, nullptr, 1, nullptr},
-      {"Load under a parent", [&](Seen& s) { return PreLoader::Load("Probe", take(s), under); }, true, under, 1, nullptr},
+      {"Load under a parent", [&](Seen& s) { return PreLoader::Load("Probe", take(s), under); }, true, under, 1,
+       nullptr},
       {"Load inactive", [&](Seen& s) { return PreLoader::Load("Probe", take(s), false); }, true, nullptr, 0, nullptr},
       {"Load under a parent, inactive", [&](Seen& s) { return PreLoader::Load("Probe", take(s), under, false); }, true,
        under, 0, nullptr},
@@ -133,8 +134,10 @@ TEST_F(PreLoaderTest, EveryVariantDeliversOneStepAfterTheRequestIsDone) {
 
 TEST_F(PreLoaderTest, TwoLoadsOfOnePathGiveTwoInstancesAndGetLooksAtTheObjectOnly) {
   std::vector<SceneObject*> got;
-  host->StartRoutine(PreLoader::Load("Probe", [&](SceneObject* o) { got.push_back(o); }, &parent->GetTransform()));
-  host->StartRoutine(PreLoader::Load("Probe", [&](SceneObject* o) { got.push_back(o); }, &parent->GetTransform()));
+  host->StartRoutine(PreLoader::Load(
+      "Probe", [&](SceneObject* o) { got.push_back(o); }, &parent->GetTransform()));
+  host->StartRoutine(PreLoader::Load(
+      "Probe", [&](SceneObject* o) { got.push_back(o); }, &parent->GetTransform()));
   RunFrames(4);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_NE(got[0], got[1]);

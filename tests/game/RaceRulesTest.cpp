@@ -103,15 +103,16 @@ TEST_F(RaceRulesTest, PastTheLastLevelEveryLoadDrawsOneToFortyNine) {
       << R"({"components": [{"type": "LevelController"}], "children": [{"components": [{"type": "FinishLine"}]})"
       << racers << "]}";
   for (int n = 2; n <= 50; ++n)
-    fs::create_symlink(root + "/Prefabs/Stages/Stage1.json", root + "/Prefabs/Stages/Stage" + std::to_string(n) + ".json");
+    fs::create_symlink(root + "/Prefabs/Stages/Stage1.json",
+                       root + "/Prefabs/Stages/Stage" + std::to_string(n) + ".json");
   Resources::SetRoot(root);
 
   struct Case {
     int saved, loads, lo, hi;
     bool bothEnds;  // enough draws that a bound off by one would show
   };
-  for (const Case c : {Case{49, 1, 49, 49, true}, Case{50, 1, 50, 50, true}, Case{51, 400, 1, 49, true},
-                       Case{90, 20, 1, 49, false}}) {
+  for (const Case c :
+       {Case{49, 1, 49, 49, true}, Case{50, 1, 50, 50, true}, Case{51, 400, 1, 49, true}, Case{90, 20, 1, 49, false}}) {
     std::set<int> seen;
     for (int i = 0; i < c.loads; ++i) {
       Load(c.saved);
@@ -218,14 +219,16 @@ TEST_F(RaceRulesTest, BeforeTheRaceOnlyTheLooksFollowThenTheBotsRun) {
     ASSERT_TRUE(followed && label);
     EXPECT_LT(glm::length(followed->Position() - (p + Vec3(0, -0.2f, 0))), 1e-4f);
     EXPECT_LT(glm::length(label->GetTransform().Position() - (p + Vec3(0, 0.7f, 0))), 1e-4f);
-    EXPECT_GT(glm::dot(label->GetTransform().Forward(), glm::normalize(cam - label->GetTransform().Position())), 0.9999f)
+    EXPECT_GT(glm::dot(label->GetTransform().Forward(), glm::normalize(cam - label->GetTransform().Position())),
+              0.9999f)
         << "the label faces the camera";
   };
   looks(Player(), Player().followed.Get(), Player().followPosition.Get());
   for (EnemyMovement* bot : Bots()) {
     looks(*bot, bot->followed.Get(), bot->followPosition.Get());
-    EXPECT_LT(glm::length(bot->positionChecker->Position() - (bot->GetTransform().Position() + Vec3(0, 0, bot->posOffset))),
-              1e-4f);
+    EXPECT_LT(
+        glm::length(bot->positionChecker->Position() - (bot->GetTransform().Position() + Vec3(0, 0, bot->posOffset))),
+        1e-4f);
   }
 
   Go();
@@ -264,13 +267,12 @@ TEST_F(RaceRulesTest, AWholeRaceEndsOnAPadScoredFromTheLastRanking) {
 
   // Scored from the pad under the racer and the rank the race ended with.
   const Vec3 p = Player().GetTransform().Position();
-  Multiplier* pad = nullptr;
-  for (Multiplier* m : scene().FindObjectsOfType<Multiplier>()) {
-    const Vec3 d = m->GetTransform().Position() - p;
-    if (std::abs(d.z) < 3.5f && std::abs(d.x) < 4 && (!pad || std::abs(d.z) < std::abs(m->GetTransform().Position().z - p.z)))
+  Multiplier* pad = nullptr;  // the nearest pad along the track (pads are 6 m apart)
+  for (Multiplier* m : scene().FindObjectsOfType<Multiplier>())
+    if (!pad || std::abs(m->GetTransform().Position().z - p.z) < std::abs(pad->GetTransform().Position().z - p.z))
       pad = m;
-  }
   ASSERT_TRUE(pad);
+  ASSERT_LT(std::abs(pad->GetTransform().Position().z - p.z), 3.5f);
   EXPECT_EQ(gm->Multiplier(), pad->multiply);
   EXPECT_EQ(gm->Score(), gm->Multiplier() * (gm->TempKill() * 100 + GameManager::PositionBonus(gm->Position())));
   ASSERT_FALSE(Analytics::Events().empty());
@@ -303,7 +305,7 @@ TEST_F(RaceRulesTest, AWholeRaceEndsOnAPadScoredFromTheLastRanking) {
   for (EnemyMovement* bot : Bots())
     if (bot->isFinish) {
       EXPECT_FALSE(bot->followPosition->GetObject().ActiveSelf());
-      EXPECT_EQ(bot->anim->CurrentState() == "LastJump" || bot->anim->CurrentState() == "Win", true);
+      EXPECT_TRUE(bot->anim->CurrentState() == "LastJump" || bot->anim->CurrentState() == "Win");
     }
 
   RunSeconds(4);

@@ -44,7 +44,7 @@ class RaceFixture : public GameFixture {
     gm->objectParent = &levelParent->GetTransform();
     for (int i = 1; i <= 20; ++i)
       gm->slideMat.push_back(engine::Materials::Load("Materials/Slides/Slide" + std::to_string(i)));
-    scene().CreateObject("BotNames")->AddComponent<ResourceManager>()->names = {"Milo", "Zara", "Kenji", "Luna",
+    scene().CreateObject("BotNames")->AddComponent<ResourceManager>()->names = {"Milo",  "Zara",  "Kenji", "Luna",
                                                                                 "Oskar", "Priya", "Diego", "Freya"};
     RunFrames(1);  // the scene's first frame: the camera takes its start pose
     AudioManager* audio = AudioManager::Instance();
