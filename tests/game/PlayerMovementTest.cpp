@@ -429,6 +429,7 @@ class BotTest : public PlayerMovementTest {
     box->size = {4, 2, 0.2f};
     b->positionChecker = &checker->GetTransform();
     b->posOffset = offset;
+    checker->GetTransform().SetPosition(b->GetTransform().Position() + Vec3(0, 0, offset));
     return checker;
   }
   void Place(EnemyMovement* b, Vec3 at, float speed) {
@@ -466,6 +467,8 @@ TEST_F(BotTest, ALiveBotRunsInItsLaneEvenInVideoModeADeadOneIsLeftToThePhysics) 
 }
 
 TEST_F(BotTest, AKnockedOffBotIsFreedStoppedBlownUpAndShowsTheHitWhereItWasStruck) {
+  Label(bot);
+  Checker(bot, 0.5f);
   Place(bot, {0, 0.45f, 40}, 7);
   RunFrames(10);
   const Vec3 struck{0.3f, 0.6f, 39.6f};
@@ -479,6 +482,11 @@ TEST_F(BotTest, AKnockedOffBotIsFreedStoppedBlownUpAndShowsTheHitWhereItWasStruc
   ASSERT_TRUE(hit);
   EXPECT_LT(glm::length(hit->GetTransform().Position() - struck), 1e-4f);
   Ref<SceneObject> alive = hit;
+  // Its checker and label keep following the falling body.
+  const Vec3 body = bot->GetTransform().Position();
+  EXPECT_GT(body.y, 1.0f);
+  EXPECT_LT(glm::length(bot->positionChecker->Position() - (body + Vec3(0, 0, 0.5f))), 1e-4f);
+  EXPECT_LT(glm::length(bot->followPosition->GetTransform().Position() - (body + Vec3(0, 0.7f, 0))), 1e-4f);
   RunSeconds(1.8);
   EXPECT_TRUE(alive) << "a 2 s effect";
   RunSeconds(0.4);
