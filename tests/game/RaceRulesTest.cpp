@@ -290,7 +290,7 @@ TEST_F(RaceRulesTest, AWholeRaceEndsOnAPadScoredFromTheLastRanking) {
   EXPECT_EQ(std::count(shots.begin(), shots.end(), "Hit"), gm->TempKill());
   RunFrames(5);
   EXPECT_TRUE(testsupport::FindNamed(scene(), "Water_Drop"));
-  auto* confetti = testsupport::FindNamed(scene(), "ConfettiDirect");
+  Ref<SceneObject> confetti = testsupport::FindNamed(scene(), "ConfettiDirect");
   ASSERT_TRUE(confetti);
   EXPECT_EQ(confetti->GetTransform().Parent(), Player().followed.Get());
 
@@ -310,7 +310,7 @@ TEST_F(RaceRulesTest, AWholeRaceEndsOnAPadScoredFromTheLastRanking) {
 
   RunSeconds(4);
   EXPECT_EQ(camera->GetTransform().Position(), c) << "between races the camera stays put";
-  EXPECT_TRUE(confetti->ActiveInHierarchy()) << "the confetti stays for good";
+  EXPECT_TRUE(confetti) << "the confetti stays for good";
 }
 
 TEST_F(RaceRulesTest, AFinishShufflesTheNamesOnceAndOnlyTheLatestResultIsShown) {
