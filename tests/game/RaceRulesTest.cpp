@@ -274,7 +274,10 @@ TEST_F(RaceRulesTest, AWholeRaceEndsOnAPadScoredFromTheLastRanking) {
   ASSERT_TRUE(pad);
   ASSERT_LT(std::abs(pad->GetTransform().Position().z - p.z), 3.5f);
   EXPECT_EQ(gm->Multiplier(), pad->multiply);
-  EXPECT_EQ(gm->Score(), gm->Multiplier() * (gm->TempKill() * 100 + GameManager::PositionBonus(gm->Position())));
+  const int bonus[] = {0, 1000, 800, 600, 500, 400, 300, 200, 100};  // by finishing position
+  ASSERT_GE(gm->Position(), 1);
+  ASSERT_LE(gm->Position(), 8);
+  EXPECT_EQ(gm->Score(), gm->Multiplier() * (gm->TempKill() * 100 + bonus[gm->Position()]));
   ASSERT_FALSE(Analytics::Events().empty());
   EXPECT_EQ(Analytics::Events().back().name, gm->Position() < 4 ? "level_end" : "level_fail");
 
@@ -349,9 +352,8 @@ TEST_F(RaceRulesTest, ProgressIsThePlayersShareOfTheWayAndTheCameraShowsFortyDeg
     Player().GetTransform().SetPosition({0, 10, share * finishZ});
     EXPECT_NEAR(gm->Progression(), share, 1e-5f) << "not clamped";
   }
-  const float aspect = gm->cam->Aspect();
-  EXPECT_NEAR(gm->cam->fieldOfView, GameManager::CalcVertivalFOV(40, aspect), 1e-4f);
-  EXPECT_GT(gm->cam->fieldOfView, 60.0f) << "a portrait screen";
+  ASSERT_FLOAT_EQ(gm->cam->Aspect(), 540.0f / 960.0f);
+  EXPECT_NEAR(gm->cam->fieldOfView, 65.81f, 0.01f) << "40 degrees across a portrait screen";
 }
 
 }  // namespace
