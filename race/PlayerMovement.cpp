@@ -42,7 +42,12 @@ void PlayerMovement::Update() {
   racer::Pitch(followed.Get(), rb.Get());
 
   GameManager* gm = GameManager::Instance();
-  if (!gm || !gm->IsGameplay() || !rb) return;
+  if (!gm || !gm->IsGameplay() || !rb) {
+    wasLive_ = false;
+    return;
+  }
+  const bool goesLive = !wasLive_;
+  wasLive_ = true;
 
   if (!isFly && body.Position().y > 6.0f) isFly = true;
 
@@ -52,7 +57,7 @@ void PlayerMovement::Update() {
   const engine::UiSystem* ui = engine::UiSystem::Current();
   const bool fingerOnUi = ui && ui->PressedControl();
   // A finger already down when the race goes live is a press: players hold through the countdown.
-  const bool pressed = !fingerOnUi && (engine::Input::GetMouseButtonDown() || (engine::Input::GetMouseButton() && !isHold));
+  const bool pressed = !fingerOnUi && (engine::Input::GetMouseButtonDown() || (goesLive && engine::Input::GetMouseButton()));
   if (pressed) {
     isHold = true;
     startPos = pointerX;

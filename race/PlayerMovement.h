@@ -41,4 +41,6 @@ class PlayerMovement : public engine::Component {
   void FinishSequence(const engine::Collision& collision);
   void KillSequence(const engine::Collision& collision);
   void Freeze();
+
+  bool wasLive_ = false;  // the race was live in the last frame
 };

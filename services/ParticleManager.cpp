@@ -26,9 +26,9 @@ engine::Routine ParticleManager::Request(std::string obj, Placement placement, e
                                       underParent ? parent : engine::Ref<engine::Transform>());
   co_await load;
   if (!instance) co_return;
+  co_await engine::NextPhysicsStep{};  // every variant waits a step after the load
+  if (!instance) co_return;
   if (placement != Placement::ParentOnly) {
-    co_await engine::NextPhysicsStep{};
-    if (!instance) co_return;
     if (placement == Placement::PositionRotation)
       instance->GetTransform().SetPositionAndRotation(pos, rot);
     else

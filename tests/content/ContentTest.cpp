@@ -120,7 +120,7 @@ TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
     const char* result;
     int position, kills, multiplier, score;
   };
-  const Case cases[] = {{1, "win", 1, 5, 3, 4500}, {25, "win", 1, 5, 3, 4500}, {50, "lose", 5, 3, 10, 7000}};
+  const Case cases[] = {{1, "win", 1, 5, 3, 4500}, {25, "win", 1, 5, 3, 4500}, {50, "lose", 5, 3, 3, 2100}};
   for (const Case& c : cases) {
     const RaceResult r = Race(c.level, 7);
     ASSERT_FALSE(r.line.empty()) << c.level;

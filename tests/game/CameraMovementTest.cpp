@@ -66,4 +66,44 @@ TEST_F(CameraMovementTest, FinishViewMovesBesideTheRacerAndResetReArms) {
   EXPECT_FALSE(cam->isFinish) << "every race gets the finish move";
 }
 
+// The swing to the finish view starts where the chase left the camera and takes half a second.
+TEST_F(CameraMovementTest, FinishMoveStartsWithoutAJumpAndTakesHalfASecond) {
+  cam->GetTransform().SetEulerAngles({35, -8, 0});
+  player->GetTransform().SetPosition({0.4f, 5, 150});
+  RunFrames(3);
+  const Vec3 chase = cam->GetTransform().Position();
+  EXPECT_LT(glm::length(chase - Vec3(1.2f, 8, 150 - 7.37f)), 1e-4f);
+  const Vec3 forward = cam->GetTransform().Forward();
+  EXPECT_GT(glm::dot(forward, EulerToQuat({35, -8, 0}) * Vec3(0, 0, 1)), 0.99999f) << "the chase keeps the start rotation";
+
+  player->isFinish = true;
+  RunFrames(1);
+  EXPECT_LT(glm::length(cam->GetTransform().Position() - chase), 0.05f) << "no jump at the start of the move";
+  RunSeconds(0.25);
+  const Vec3 half = cam->offset;
+  EXPECT_GT(half.x, 1.2f + 0.5f * (2.8f - 1.2f)) << "eased out: past halfway at half time";
+  EXPECT_LT(half.x, 2.8f - 0.05f) << "but not there yet";
+  EXPECT_LT(half.y, 3.0f);
+  EXPECT_GT(half.y, 2.45f);
+  RunSeconds(0.3);
+  EXPECT_NEAR(cam->offset.x, 2.8f, 1e-4);
+  EXPECT_NEAR(cam->offset.y, 2.45f, 1e-4);
+  EXPECT_NEAR(cam->offset.z, 2.7f, 1e-4);
+}
+
+// A level load in the middle of the move stops it where it is.
+TEST_F(CameraMovementTest, ALevelLoadStopsTheMoveWhereItIs) {
+  player->GetTransform().SetPosition({0, 5, 150});
+  RunFrames(2);
+  player->isFinish = true;
+  RunSeconds(0.2);
+  gm->SetIsGameplay(false);
+  cam->ResetCamera();
+  const Vec3 stopped = cam->offset;
+  EXPECT_LT(stopped.x, 2.7f);
+  RunSeconds(0.6);
+  EXPECT_EQ(cam->offset, stopped);
+  EXPECT_EQ(cam->GetTransform().Position(), Vec3(1.2f, 8, -1.5f));
+}
+
 }  // namespace
