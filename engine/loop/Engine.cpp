@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -70,6 +73,20 @@ Engine::~Engine() {
   }
 }
 
+void Engine::AddServiceEntry(ServiceEntry entry) {
+  // The phases below iterate services_: growing it under them would move it away.
+  if (!inFrame_) {
+    services_.push_back(std::move(entry));
+    return;
+  }
+  int status = 0;
+  char* name = abi::__cxa_demangle(entry.type.name(), nullptr, nullptr, &status);
+  Log::Warning(std::string("Service ") + (status == 0 && name ? name : entry.type.name()) +
+               " was added during a frame; it runs from the next frame (install it before the first one)");
+  std::free(name);
+  lateServices_.push_back(std::move(entry));
+}
+
 void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, source); }
 
 // One frame:
@@ -82,6 +99,7 @@ void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, 
 //  5. services' animation phase (tweens, animators); LateUpdate
 //  6. render and present; deferred destroys
 void Engine::RunFrame() {
+  inFrame_ = true;
   input_.BeginFrame();
   for (InputSource* s : inputSources_) s->Pump(input_, clocks_.frameCount);
   for (auto& e : services_) e.service->OnInput();
@@ -104,6 +122,9 @@ void Engine::RunFrame() {
   scene_->FlushDestroyed();
   for (auto& e : services_) e.service->OnEndFrame();
   ++clocks_.frameCount;
+  inFrame_ = false;
+  for (auto& e : lateServices_) services_.push_back(std::move(e));
+  lateServices_.clear();
 }
 
 void Engine::AdvanceClocks() {
