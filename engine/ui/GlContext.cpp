@@ -9,23 +9,20 @@
 
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/VideoSystem.h"
 
 namespace engine {
 
 struct GlContext::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool ownsVideo = false;
 };
 
 GlContext::GlContext(int width, int height, bool headless, const std::string& title) : impl_(std::make_unique<Impl>()) {
   if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Error(std::string("No video for the GL context: ") + SDL_GetError());
-      return;
-    }
-    impl_->ownsVideo = true;
+  if (std::string error; !StartVideo(error)) {
+    Log::Error("No video for the GL context: " + error);
+    return;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -52,7 +49,6 @@ GlContext::GlContext(int width, int height, bool headless, const std::string& ti
 GlContext::~GlContext() {
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool GlContext::IsValid() const { return impl_->context != nullptr; }
