@@ -14,6 +14,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -47,6 +48,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Random::InitState(config_.seed ? *config_.seed
                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   Application::ResetQuit();
+  Vibration::Reset(!config_.headless && !config_.noRender);
+  RenderResolution::SetScale(1);
+  Screen::SetSimulatedSafeArea(config_.safeArea);
+  Screen::SetPlatformSafeArea({});
   Application::SetTargetFrameRate(-1);
   Time::SetCurrent(&clocks_);
   Input::SetState(&input_);
@@ -70,6 +75,7 @@ Engine::~Engine() {
     Input::SetState(nullptr);
     RoutineScheduler::SetCurrent(nullptr);
     Prefs::SetStore(nullptr);
+    Vibration::Reset(false);
   }
 }
 

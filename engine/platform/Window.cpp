@@ -95,6 +95,10 @@ float Window::PixelScaleY() const {
   return h > 0 ? static_cast<float>(DrawableHeight()) / h : 1.0f;
 }
 
+// The one place a platform safe area enters the engine. SDL 2.26 has no query for
+// it (desktop windows have none); a phone build reads its display cutout here.
+SafeAreaInsets Window::SafeArea() const { return {}; }
+
 void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(h_->window, title.c_str()); }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/loop/EngineConfig.h"
+
 namespace engine {
 
 struct WindowSettings {
@@ -32,6 +34,8 @@ class Window {
   /// Drawable pixels per window coordinate (for pointer positions on high-density screens).
   float PixelScaleX() const;
   float PixelScaleY() const;
+  /// The unsafe edges the platform reports for this window, in drawable pixels.
+  SafeAreaInsets SafeArea() const;
   /// True for a GLES context: shaders get the "300 es" version line.
   bool IsEs() const { return es_; }
   void SwapBuffers();
