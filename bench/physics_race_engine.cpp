@@ -18,20 +18,11 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "AllocationCounter.h"  // shows the steady race allocates nothing per frame
 #include "engine/platform/Log.h"
 #include "race_workload.h"
 
 using namespace engine;
-
-// Counts heap allocations, to show the steady race allocates nothing per frame.
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,9 +116,9 @@ int main() {
   result.startup = race::WallSeconds() - start;
   const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
   engine.RunFrames(race::kFrames / 2);
-  const long allocationsAtHalf = g_allocations.load();
+  const long long allocationsAtHalf = bench::g_allocations.load();
   engine.RunFrames(race::kFrames / 2);
-  const long steadyAllocations = g_allocations.load() - allocationsAtHalf;
+  const long long steadyAllocations = bench::g_allocations.load() - allocationsAtHalf;
   result.wall = race::WallSeconds() - wall0;
   result.cpu = race::CpuSeconds() - cpu0;
   result.steps = g_steps / race::kRacers;
@@ -139,6 +130,6 @@ int main() {
     result.zMax = std::max(result.zMax, b->Position().z);
   }
   race::Report("engine", result);
-  std::printf("allocations in the last %d frames: %ld\n", race::kFrames / 2, steadyAllocations);
+  std::printf("allocations in the last %d frames: %lld\n", race::kFrames / 2, steadyAllocations);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Window.h"
@@ -23,18 +24,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,13 +97,13 @@ BENCHMARK(BM_Layout);
 
 void BM_BuildNoTextChange(benchmark::State& state) {
   Screen60 s;
-  const long long before = g_allocations.load();
+  const long long before = bench::g_allocations.load();
   long long frames = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.ui->BuildDrawList().vertices.data());
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / std::max(1LL, frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::g_allocations.load() - before) / std::max(1LL, frames);
   state.counters["rebuilt"] = s.ui->RebuiltLastFrame();
   state.counters["vertices"] = static_cast<double>(s.ui->DrawList().vertices.size());
 }
@@ -123,12 +112,12 @@ BENCHMARK(BM_BuildNoTextChange);
 void BM_Build20LabelsChange(benchmark::State& state) {
   Screen60 s;
   int frame = 0;
-  const long long before = g_allocations.load();
+  const long long before = bench::g_allocations.load();
   for (auto _ : state) {
     s.ChangeLabels(++frame);
     benchmark::DoNotOptimize(s.ui->BuildDrawList().vertices.data());
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / std::max(1, frame);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::g_allocations.load() - before) / std::max(1, frame);
   state.counters["rebuilt"] = s.ui->RebuiltLastFrame();
 }
 BENCHMARK(BM_Build20LabelsChange);
@@ -136,13 +125,13 @@ BENCHMARK(BM_Build20LabelsChange);
 // The whole engine frame with the UI's input phase (layout and pointer routing), no drawing.
 void BM_EngineFrameNoTextChange(benchmark::State& state) {
   Screen60 s;
-  const long long before = g_allocations.load();
+  const long long before = bench::g_allocations.load();
   long long frames = 0;
   for (auto _ : state) {
     s.eng->RunFrame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / std::max(1LL, frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::g_allocations.load() - before) / std::max(1LL, frames);
 }
 BENCHMARK(BM_EngineFrameNoTextChange);
 
@@ -160,14 +149,14 @@ void BM_Submit(benchmark::State& state) {
   }
   s.ui->Draw(gl->DrawableWidth(), gl->DrawableHeight());
   int frame = 0;
-  const long long before = g_allocations.load();
+  const long long before = bench::g_allocations.load();
   for (auto _ : state) {
     if (state.range(0)) s.ChangeLabels(++frame);
     s.ui->BuildDrawList();
     s.ui->Renderer().Submit(gl->DrawableWidth(), gl->DrawableHeight());
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / std::max<long long>(1, state.iterations());
+      static_cast<double>(bench::g_allocations.load() - before) / std::max<long long>(1, state.iterations());
   state.counters["draw_calls"] = s.ui->Renderer().DrawCalls();
   s.ui->Renderer().ReleaseGl();
 }

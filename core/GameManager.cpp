@@ -127,7 +127,8 @@ int GameManager::PositionScore() const { return PositionBonus(Position()); }
 
 void GameManager::FinishGame(bool win) {
   if (!IsGameplay()) return;
-  // 32-bit wrap-around, as the score has always been computed.
+  // Unsigned 32-bit on purpose: an oversized multiplier or kill count wraps around
+  // (well defined) instead of overflowing a signed int, and the wrapped value is the score.
   const auto score = static_cast<uint32_t>(Multiplier()) *
                      (static_cast<uint32_t>(TempKill()) * 100u + static_cast<uint32_t>(PositionBonus(Position())));
   SetScore(static_cast<int>(score));

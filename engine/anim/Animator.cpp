@@ -101,10 +101,10 @@ void Animator::Bind(const AnimState& state) {
     Transform* t = FindPath(GetTransform(), track.path);
     if (t && track.property == AnimProperty::Alpha) {
       for (const auto& c : t->GetObject().Components())
-        if (auto* a = dynamic_cast<AlphaTarget*>(c.get())) {
+        if (auto* a = dynamic_cast<AlphaTarget*>(c.get()); a && (!b.alpha || a->FadesSubtree())) {
           b.alpha = a;
           b.alphaOwner = c.get();
-          break;
+          if (a->FadesSubtree()) break;
         }
       if (!b.alpha) t = nullptr;
     }

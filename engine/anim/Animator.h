@@ -9,7 +9,8 @@
 // is paused). The default state starts whenever the object is shown. A
 // disabled animator holds its pose. Tracks whose path names no object, and
 // alpha tracks on objects with nothing that has an alpha, are skipped with one
-// warning per state. After changing `states`, call Play() again before the
+// warning per state. An alpha track drives its object's CanvasGroup when it
+// has one, else the first component with an alpha (an image, a text). After changing `states`, call Play() again before the
 // next frame: a playing state refers into the list.
 
 #include <string>

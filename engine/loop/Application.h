@@ -1,5 +1,8 @@
 #pragma once
-// Application-wide switches game code may set: frame rate, quit, screen sleep.
+// Application-wide switches game code may set: frame rate, quit, screen sleep,
+// render resolution; and what the screen is: its size and safe area.
+
+#include "engine/loop/EngineConfig.h"
 
 namespace engine {
 
@@ -23,6 +26,30 @@ class Screen {
   static void SetSize(int width, int height);
   static void SetSleepTimeout(int timeout);
   static int SleepTimeout();
+
+  /// The window's unsafe edges in window pixels: the simulated ones (--safe-area)
+  /// when any is set, otherwise what the platform reports (none on the desktop).
+  /// The UI system keeps every canvas inside it, re-read each frame.
+  static SafeAreaInsets SafeArea();
+  /// A notch simulated on the desktop (negative or non-finite edges count as 0);
+  /// all zero goes back to the platform's. The engine sets it from its config.
+  static void SetSimulatedSafeArea(SafeAreaInsets insets);
+  /// What the platform reports (the window, when it knows of a notch).
+  static void SetPlatformSafeArea(SafeAreaInsets insets);
+};
+
+/// The resolution the 3D scene is drawn at, as a fraction of the screen, for
+/// game code that trades sharpness for frame time. Works without a renderer
+/// (--no-render): the sizes are then worked out from the screen size alone.
+/// Every new Engine starts at scale 1.
+class RenderResolution {
+ public:
+  /// 0.25 .. 1 (clamped; a non-finite scale counts as 1); the renderer follows it.
+  static void SetScale(float scale);
+  static float Scale();
+  /// The render target size: screen size x scale, at least 1.
+  static int Width();
+  static int Height();
 };
 
 }  // namespace engine

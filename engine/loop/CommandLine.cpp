@@ -20,6 +20,7 @@ const std::vector<FlagSpec>& EngineFlags() {
       {"--resources", "DIR", "resource store folder"},
       {"--window", "WxH", "window size in pixels"},
       {"--screenshot-dir", "DIR", "write screenshots here (F12 and at the end)"},
+      {"--safe-area", "L,T,R,B", "simulate a notch: unsafe window edges in pixels"},
       {"--help", "", "show this help"},
       {"--version", "", "show the version"},
   };
@@ -32,6 +33,22 @@ bool ParseNumber(const std::string& s, T& out) {
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// "L,T,R,B": four edges in pixels, each 0 .. 4096.
+bool ParseInsets(const std::string& s, SafeAreaInsets& out) {
+  float edges[4];
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? s.find(',', at) : s.size();
+    if (comma == std::string::npos) return false;
+    if (!ParseNumber(s.substr(at, comma - at), edges[i]) || !std::isfinite(edges[i]) || edges[i] < 0 ||
+        edges[i] > 4096)
+      return false;
+    at = comma + 1;
+  }
+  out = {edges[0], edges[1], edges[2], edges[3]};
+  return true;
 }
 }  // namespace
 
@@ -106,6 +123,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, const std::
         return bad();
       cl.config.windowWidth = w;
       cl.config.windowHeight = h;
+    } else if (flag == "--safe-area") {
+      if (!ParseInsets(value, cl.config.safeArea)) return bad();
     } else if (flag == "--screenshot-dir") {
       if (value.empty()) return bad();
       cl.config.screenshotDir = value;

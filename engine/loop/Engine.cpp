@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -12,6 +15,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -53,6 +57,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::m
   Random::InitState(config_.seed ? *config_.seed
                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   Application::ResetQuit();
+  Vibration::Reset(!config_.headless && !config_.noRender);
+  RenderResolution::SetScale(1);
+  Screen::SetSimulatedSafeArea(config_.safeArea);
+  Screen::SetPlatformSafeArea({});
   Application::SetTargetFrameRate(-1);
   Time::SetCurrent(&clocks_);
   Input::SetState(&input_);
@@ -77,7 +85,22 @@ Engine::~Engine() {
     Input::SetState(nullptr);
     RoutineScheduler::SetCurrent(nullptr);
     Prefs::SetStore(nullptr);
+    Vibration::Reset(false);
   }
+}
+
+void Engine::AddServiceEntry(ServiceEntry entry) {
+  // The phases below iterate services_: growing it under them would move it away.
+  if (!inFrame_) {
+    services_.push_back(std::move(entry));
+    return;
+  }
+  int status = 0;
+  char* name = abi::__cxa_demangle(entry.type.name(), nullptr, nullptr, &status);
+  Log::Warning(std::string("Service ") + (status == 0 && name ? name : entry.type.name()) +
+               " was added during a frame; it runs from the next frame (install it before the first one)");
+  std::free(name);
+  lateServices_.push_back(std::move(entry));
 }
 
 void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, source); }
@@ -92,6 +115,7 @@ void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, 
 //  5. services' animation phase (tweens, animators); LateUpdate
 //  6. render and present; deferred destroys
 void Engine::RunFrame() {
+  inFrame_ = true;
   input_.BeginFrame();
   for (InputSource* s : inputSources_) s->Pump(input_, clocks_.frameCount);
   for (auto& e : services_) e.service->OnInput();
@@ -114,6 +138,9 @@ void Engine::RunFrame() {
   scene_->FlushDestroyed();
   for (auto& e : services_) e.service->OnEndFrame();
   ++clocks_.frameCount;
+  inFrame_ = false;
+  for (auto& e : lateServices_) services_.push_back(std::move(e));
+  lateServices_.clear();
 }
 
 void Engine::AdvanceClocks() {

@@ -46,16 +46,21 @@ class Engine {
   /// Module state that lives as long as this engine (see EngineLocal.h).
   EngineLocals& Locals() { return *locals_; }
 
+  /// Adds a system whose phases run after those added before it. Install every
+  /// service before the first frame; one added during a frame (a first tween
+  /// started by a click) is kept and found at once, but its phases start with
+  /// the next frame, after one warning.
   template <class S>
   S* AddService(std::unique_ptr<S> service) {
     S* raw = service.get();
-    services_.push_back({typeid(S), std::move(service)});
+    AddServiceEntry({typeid(S), std::move(service)});
     return raw;
   }
   template <class S>
   S* GetService() const {
-    for (const auto& e : services_)
-      if (auto* s = dynamic_cast<S*>(e.service.get())) return s;
+    for (const auto* list : {&services_, &lateServices_})
+      for (const auto& e : *list)
+        if (auto* s = dynamic_cast<S*>(e.service.get())) return s;
     return nullptr;
   }
   void AddInputSource(InputSource* source) { inputSources_.push_back(source); }
@@ -74,6 +79,7 @@ class Engine {
     std::type_index type;
     std::unique_ptr<Service> service;
   };
+  void AddServiceEntry(ServiceEntry entry);
   void AdvanceClocks();
   void RunFixedSteps();
   void WaitForNextFrame();
@@ -87,6 +93,8 @@ class Engine {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Scene> scene_;
   std::vector<ServiceEntry> services_;
+  std::vector<ServiceEntry> lateServices_;  // added during a frame; they join at its end
+  bool inFrame_ = false;
   std::vector<InputSource*> inputSources_;
   double lastTick_ = -1;
   double nextFrameAt_ = 0;

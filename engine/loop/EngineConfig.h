@@ -7,6 +7,12 @@
 
 namespace engine {
 
+/// Unsafe edges of the window (a notch, rounded corners, a home bar) in window pixels.
+struct SafeAreaInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const SafeAreaInsets&) const = default;
+};
+
 struct EngineConfig {
   bool headless = false;         // offscreen video driver, no window on screen
   bool noRender = false;         // no GL work at all
@@ -18,6 +24,7 @@ struct EngineConfig {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string screenshotDir;     // screenshots on F12 and at the end of the run
+  SafeAreaInsets safeArea;       // a simulated notch (--safe-area); all zero: the platform's
 };
 
 }  // namespace engine

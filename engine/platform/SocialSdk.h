@@ -14,7 +14,7 @@ class SocialSdk {
   using HideCallback = std::function<void(bool isGameShown)>;
 
   static bool IsInitialized();
-  static void Init(InitCallback onInit, HideCallback onHideUnity);
+  static void Init(InitCallback onInit, HideCallback onGameShownChanged);
   static void ActivateApp();
   static int Activations();
 

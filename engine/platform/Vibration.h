@@ -1,15 +1,29 @@
 #pragma once
-// Vibration pulses (placeholder until the haptics backend lands).
+// Short haptic pulses (a knock-off, a landing) behind the game's vibration
+// switch. A pulse goes to the first haptic device that can rumble (the phone's
+// vibrator; a pad on the desktop), opened on the first pulse; with no device
+// the pulse is only recorded. Headless runs never touch a device. Every new
+// Engine starts enabled with no pulses. Main thread only.
 
 #include <vector>
 
 namespace engine {
+
 class Vibration {
  public:
+  /// One pulse of `milliseconds` (1 .. 5000; others are logged and ignored);
+  /// does nothing while disabled.
   static void Vibrate(int milliseconds);
+  /// The game's vibration switch; starts enabled.
   static void SetEnabled(bool on);
   static bool Enabled();
+  /// Pulses actually given (in milliseconds) since the last ClearPulses.
   static const std::vector<int>& Pulses();
   static void ClearPulses();
+
+  /// Back to enabled, no pulses, device closed; `useDevice` false keeps off real hardware.
+  /// The engine calls it when it starts and ends.
+  static void Reset(bool useDevice);
 };
+
 }  // namespace engine

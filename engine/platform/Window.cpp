@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/VideoSystem.h"
 
 namespace engine {
 
 struct Window::Handles {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool ownsVideo = false;
 };
 
 namespace {
@@ -31,12 +31,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
   if (s.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   auto win = std::unique_ptr<Window>(new Window());
   win->h_ = std::make_unique<Handles>();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Error(std::string("No video: ") + SDL_GetError() + hint);
-      return nullptr;
-    }
-    win->h_->ownsVideo = true;
+  if (std::string error; !StartVideo(error)) {
+    Log::Error("No video: " + error + hint);
+    return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -74,7 +71,6 @@ Window::~Window() {
   if (!h_) return;
   if (h_->context) SDL_GL_DeleteContext(h_->context);
   if (h_->window) SDL_DestroyWindow(h_->window);
-  if (h_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Window::DrawableWidth() const {
@@ -124,6 +120,10 @@ std::vector<uint8_t> Window::ReadPixels() const {
                      pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
   return pixels;
 }
+
+// The one place a platform safe area enters the engine. SDL 2.26 has no query for
+// it (desktop windows have none); a phone build reads its display cutout here.
+SafeAreaInsets Window::SafeArea() const { return {}; }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/EngineConfig.h"
+
 namespace engine {
 
 struct WindowSettings {
@@ -34,6 +36,8 @@ class Window {
   /// Drawable pixels per window coordinate (for pointer positions on high-density screens).
   float PixelScaleX() const;
   float PixelScaleY() const;
+  /// The unsafe edges the platform reports for this window, in drawable pixels.
+  SafeAreaInsets SafeArea() const;
   /// True for a GLES context: shaders get the "300 es" version line.
   bool IsEs() const { return es_; }
   /// Binds the window's own framebuffer, sets the viewport to the drawable and

@@ -269,7 +269,8 @@ Renderer::~Renderer() {
   window_.reset();
 }
 
-void Renderer::SetRenderScale(float scale) { scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.1f, 2.0f); }
+void Renderer::SetRenderScale(float scale) { RenderResolution::SetScale(scale); }
+float Renderer::RenderScale() const { return RenderResolution::Scale(); }
 
 void Renderer::SetResolution(int width, int height) {
   const bool valid = width > 0 && height > 0 && width <= 8192 && height <= 8192;
@@ -278,13 +279,11 @@ void Renderer::SetResolution(int width, int height) {
 }
 
 int Renderer::TargetWidth() const {
-  if (fixedW_ > 0) return fixedW_;
-  return std::max(1, static_cast<int>(std::lround(Screen::Width() * scale_)));
+  return fixedW_ > 0 ? fixedW_ : RenderResolution::Width();
 }
 
 int Renderer::TargetHeight() const {
-  if (fixedH_ > 0) return fixedH_;
-  return std::max(1, static_cast<int>(std::lround(Screen::Height() * scale_)));
+  return fixedH_ > 0 ? fixedH_ : RenderResolution::Height();
 }
 
 void Renderer::SetMsaaSamples(int samples) {
@@ -312,6 +311,7 @@ void Renderer::DrawBillboards(const MaterialHandle& material, const Billboard* i
 void Renderer::SyncWindowSize() {
   const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
   if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
+  Screen::SetPlatformSafeArea(window_->SafeArea());
   if (events_) events_->SetPointerScale(window_->PixelScaleX(), window_->PixelScaleY());
 }
 

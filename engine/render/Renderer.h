@@ -39,9 +39,9 @@ class Renderer final : public Service {
   /// The renderer of the running engine, or nullptr (--no-render, or none installed).
   static Renderer* Current();
 
-  /// Render resolution as a fraction of the window (0.1 .. 2; default 1).
+  /// Render resolution as a fraction of the window: RenderResolution's scale (0.25 .. 1).
   void SetRenderScale(float scale);
-  float RenderScale() const { return scale_; }
+  float RenderScale() const;
   /// An explicit render resolution; (0, 0) goes back to the window size x scale.
   void SetResolution(int width, int height);
   /// The offscreen target's size (the render resolution), current after a frame.
@@ -86,7 +86,6 @@ class Renderer final : public Service {
   std::unique_ptr<Gl> gl_;
   EngineConfig config_;
   PlatformEvents* events_ = nullptr;
-  float scale_ = 1;
   int fixedW_ = 0, fixedH_ = 0;
   int samples_ = 0;
   RenderStats stats_;

@@ -2,6 +2,8 @@
 
 #include "engine/ui/InputBlocker.h"
 
+#include <algorithm>
+
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiTexture.h"
@@ -23,15 +25,23 @@ int Graphic::MainTexture() const { return UiTextures::kAtlas; }
 
 void Graphic::OnPopulateMesh(UiMeshBuilder& mesh) {
   const UiRect r = Rect();
-  mesh.AddQuad(r.min, r.max, color);
+  mesh.AddQuad(r.min, r.max, MeshColor());
 }
+
+Color Graphic::MeshColor() const {
+  Color c = color;
+  if (AlphaAtDraw()) c.a = 1;
+  return c;
+}
+
+float Graphic::DrawAlpha() const { return AlphaAtDraw() ? std::clamp(color.a, 0.0f, 1.0f) : 1.0f; }
 
 bool Graphic::NeedsRebuild(float pixelsPerUnit) {
   pixelsPerUnit_ = pixelsPerUnit;
   const Vec2 size = Rect().Size();
   const uint32_t atlas = UiAtlas::Shared().Generation();
   bool changed = dirty_ || size != builtSize_ || pixelsPerUnit != builtDensity_ || atlas != builtAtlas_ ||
-                 !(color == builtColor_);
+                 !(MeshColor() == builtColor_);
   changed = FieldsChanged() || changed;  // always call: it records the fields
   return changed;
 }
@@ -45,7 +55,7 @@ void Graphic::Rebuild(UiMeshBuilder& scratch) {
   indices_.assign(scratch.Indices().begin(), scratch.Indices().end());
   builtSize_ = Rect().Size();
   builtDensity_ = pixelsPerUnit_;
-  builtColor_ = color;
+  builtColor_ = MeshColor();
   dirty_ = false;
 }
 

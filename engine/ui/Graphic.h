@@ -4,7 +4,9 @@
 // and rebuilds it only when something it depends on changed: the rectangle's
 // size, the screen's pixel density, the graphic's fields (compared each frame,
 // so plain field writes are seen) or an explicit SetVerticesDirty(). Moving,
-// scaling, fading (CanvasGroup) and tinting cost no rebuild.
+// scaling, fading (CanvasGroup) and tinting cost no rebuild; nor does fading an
+// image or a text through its color.a (SetAlpha, a tween, an animation state):
+// they build their mesh opaque and take color.a at draw time.
 //
 // Custom graphics derive from Graphic, override OnPopulateMesh, and call
 // SetVerticesDirty() whenever their own state changes the shape.
@@ -21,8 +23,6 @@ namespace engine {
 
 class Graphic : public Component, public AlphaTarget {
  public:
-  float GetAlpha() const override { return color.a; }
-  void SetAlpha(float alpha) override { color.a = alpha; }
   Color color;
   /// Catches the pointer (and hides what lies beneath) when true.
   bool raycastTarget = true;
@@ -44,6 +44,12 @@ class Graphic : public Component, public AlphaTarget {
   /// Colour multiplied in at draw time, without a rebuild (press feedback, switch fades).
   void SetTint(Color tint) { tint_ = tint; }
   Color Tint() const { return tint_; }
+  /// Opacity: color.a (what Tweens::AlphaTo and animation alpha tracks drive).
+  float GetAlpha() const override { return color.a; }
+  void SetAlpha(float alpha) override { color.a = alpha; }
+  /// The opacity multiplied in at draw time on top of the mesh's own colours:
+  /// color.a for graphics that build opaque, otherwise 1.
+  float DrawAlpha() const;
 
   /// The mesh last built (own space).
   const std::vector<UiVertex>& MeshVertices() const { return vertices_; }
@@ -59,6 +65,12 @@ class Graphic : public Component, public AlphaTarget {
  protected:
   /// True when a field the mesh depends on differs from the last call; remember the new values.
   virtual bool FieldsChanged() { return false; }
+  /// True for graphics whose whole mesh fades with color.a: they build it with
+  /// MeshColor() and its other colours at their own alpha, and color.a is applied
+  /// at draw time, so a fade needs no rebuild.
+  virtual bool AlphaAtDraw() const { return false; }
+  /// `color` as the mesh should carry it (opaque when AlphaAtDraw()).
+  Color MeshColor() const;
 
  private:
   std::vector<UiVertex> vertices_;

@@ -40,7 +40,7 @@ void Image::OnPopulateMesh(UiMeshBuilder& mesh) {
 
   const UiTexture* tex = UiTextures::Get(textureId_);
   if (!tex) {
-    mesh.AddRoundedRect(r.min, r.max, cornerRadius, color, PixelsPerUnit());
+    mesh.AddRoundedRect(r.min, r.max, cornerRadius, MeshColor(), PixelsPerUnit());
     return;
   }
   const Vec2 texSize(tex->width, tex->height);
@@ -52,9 +52,10 @@ void Image::OnPopulateMesh(UiMeshBuilder& mesh) {
   if (nineSlice == Vec4(0)) {
     const float uMax = u0 + (u1 - u0) * fillFraction.x;
     const float vMax = vBottom + (vTop - vBottom) * fillFraction.y;
-    mesh.AddQuad(r.min, r.max, color, {u0, vBottom}, {uMax, vMax});
+    mesh.AddQuad(r.min, r.max, MeshColor(), {u0, vBottom}, {uMax, vMax});
     return;
   }
+  const Color meshColor = MeshColor();
   const Vec2 size = r.Size();
   float l = nineSlice.x, b = nineSlice.y, rt = nineSlice.z, t = nineSlice.w;
   if (l + rt > size.x && l + rt > 0) {
@@ -72,7 +73,7 @@ void Image::OnPopulateMesh(UiMeshBuilder& mesh) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x)
       if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y])
-        mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, color, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
+        mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, meshColor, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // A coloured rectangle: plain, with rounded corners, or textured (a whole
 // texture or a sprite rectangle of it, optionally nine-sliced), optionally
 // filled part-way for bars. A texture that cannot be read gives one warning and
-// the plain (or rounded) rectangle.
+// the plain (or rounded) rectangle. Its alpha is color.a: fading it costs no rebuild.
 
 #include <string>
 
@@ -31,6 +31,7 @@ class Image final : public Graphic {
 
  protected:
   bool FieldsChanged() override;
+  bool AlphaAtDraw() const override { return true; }
 
  private:
   std::string builtTexture_ = "\x01";

@@ -164,7 +164,7 @@ void Text::OnPopulateMesh(UiMeshBuilder& mesh) {
   };
   if (shadow) emit(outlinePx, shadowColor, glm::round(shadowOffset * ppu), false);
   if (outlinePx > 0) emit(outlinePx, outlineColor, Vec2(0), false);
-  emit(0, color, Vec2(0), true);
+  emit(0, MeshColor(), Vec2(0), true);
 
   if (caret_) {
     const Line& last = lines_.back();

@@ -3,6 +3,8 @@
 // the canvas scale asks for, laid out in the element's rectangle (word wrap,
 // alignment), with an optional outline and drop shadow, and best-fit shrinking
 // between fontSize and minSize. Sizes are in canvas units (reference pixels).
+// color.a is the whole label's opacity: outline and shadow fade with it, with
+// no rebuild.
 
 #include <memory>
 #include <string>
@@ -51,6 +53,7 @@ class Text final : public Graphic {
 
  protected:
   bool FieldsChanged() override;
+  bool AlphaAtDraw() const override { return true; }
 
  private:
   struct Line {

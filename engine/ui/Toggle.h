@@ -8,8 +8,11 @@ namespace engine {
 
 /// A tap flips it; SetIsOn runs onValueChanged only when the value changes;
 /// SetIsOnWithoutNotify never does. Optional visuals: `graphic` shows only when
-/// on, `handle` sits at anchored x handleOnX or handleOffX. Writing `isOn`
-/// directly updates the visuals at the next layout but runs no handler.
+/// on (through its tint's alpha), `handle` sits at anchored x handleOnX or
+/// handleOffX; the switch writes them at every layout, so writing `isOn` directly
+/// shows at the next one (and runs no handler). Leave both refs empty when the
+/// game animates the knob and on-image itself (a tween from onValueChanged):
+/// then the switch writes nothing of theirs, and neither does the layout.
 class Toggle final : public Selectable {
  public:
   bool isOn = true;

@@ -127,7 +127,7 @@ const UiDrawList& UiSystem::BuildDrawList(float density) {
       ++rebuilt_;
     }
     const Color tint = g->Tint();
-    const float alpha = e.alpha * tint.a;
+    const float alpha = e.alpha * tint.a * g->DrawAlpha();
     if (alpha <= 0.0f || g->MeshIndices().empty()) continue;
     glm::mat3 m = rt->Matrix();
     if (g->PixelSnap()) {
@@ -179,7 +179,15 @@ Selectable* UiSystem::ControlFor(Graphic* hit) const {
   return nullptr;
 }
 
+void UiSystem::ApplySafeArea() {
+  const SafeAreaInsets a = Screen::SafeArea();
+  if (a == appliedSafeArea_) return;
+  appliedSafeArea_ = a;
+  Canvas::SetSafeAreaInsets(a.left, a.top, a.right, a.bottom);
+}
+
 void UiSystem::OnInput() {
+  ApplySafeArea();
   InputState& input = Input::State();
   // Every frame, drawn or not: controls notice direct field writes here.
   UpdateLayout();
@@ -222,7 +230,9 @@ void UiSystem::OnInput() {
 UiSystem& InstallUi(Engine& engine) {
   RegisterUiComponents();
   if (UiSystem* existing = engine.GetService<UiSystem>()) return *existing;
-  return *engine.AddService(std::make_unique<UiSystem>());
+  UiSystem* ui = engine.AddService(std::make_unique<UiSystem>());
+  ui->ApplySafeArea();  // laid out right from the first frame
+  return *ui;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/loop/EngineConfig.h"
 #include "engine/loop/Service.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
@@ -37,7 +38,10 @@ class UiSystem final : public Service {
   /// The installed UI system of the current engine, or nullptr.
   static UiSystem* Current();
 
+  /// Keeps the canvases inside Screen::SafeArea() (applied when it changes), then routes the pointer.
   void OnInput() override;
+  /// Hands Screen::SafeArea() to the canvases if it differs from what they last got.
+  void ApplySafeArea();
 
   /// Lays out every shown canvas for the current screen size.
   void UpdateLayout();
@@ -79,6 +83,7 @@ class UiSystem final : public Service {
   UiDrawList drawList_;
   std::unique_ptr<UiRenderer> renderer_;
   int rebuilt_ = 0, drawn_ = 0;
+  SafeAreaInsets appliedSafeArea_{-1, -1, -1, -1};
 };
 
 /// Registers the UI components and adds the UI system to `engine`; safe to call twice.

@@ -5,12 +5,15 @@
 #include "engine/ui/Slider.h"
 
 namespace engine::UiTweens {
+
 Tween AnchoredXTo(RectTransform& rt, float x, float duration) {
-  RectTransform* r = &rt;
-  return Tweens::To(rt, [r] { return r->anchoredPosition.x; }, [r](float v) { r->anchoredPosition.x = v; }, x, duration);
+  return Tweens::To(
+      rt, [&rt] { return rt.anchoredPosition.x; }, [&rt](float v) { rt.anchoredPosition.x = v; }, x, duration);
 }
+
 Tween SliderValueTo(Slider& s, float value, float duration) {
-  Slider* p = &s;
-  return Tweens::To(s, [p] { return p->Value(); }, [p](float v) { p->SetValue(v); }, value, duration);
+  return Tweens::To(
+      s, [&s] { return s.Value(); }, [&s](float v) { s.SetValue(v); }, value, duration);
 }
+
 }  // namespace engine::UiTweens

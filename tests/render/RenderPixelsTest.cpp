@@ -72,13 +72,14 @@ TEST_F(RenderPixels, RenderScaleHalvesTheTargetAndStillFillsTheWindow) {
   // A wall: green on the left half of the view, blue on the right.
   AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 1, 0)), {-10, 0, 5});
   AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 0, 1)), {10, 0, 5});
-  renderer->SetRenderScale(0.5f);
+  RenderResolution::SetScale(0.5f);  // as game code sets it; the renderer follows
   renderer->CaptureWindowNextFrame();
 
   const Image img = Frame();
   EXPECT_EQ(img.width, 80);
   EXPECT_EQ(img.height, 120);
-  EXPECT_EQ(renderer->TargetWidth(), 80);
+  EXPECT_EQ(renderer->TargetWidth(), RenderResolution::Width());
+  EXPECT_EQ(renderer->TargetHeight(), RenderResolution::Height());
   int ww = 0, wh = 0;
   const auto& window = renderer->WindowPixels(ww, wh);
   ASSERT_EQ(ww, 160);

@@ -1,4 +1,7 @@
 #include "UiFixture.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Log.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -99,6 +102,37 @@ TEST_F(EventTest, PressFeedbackShowsWhileHeldOverTheButton) {
   Release({270, 100});
   EXPECT_FLOAT_EQ(rt->feedbackScale, 1.0f);
   EXPECT_FLOAT_EQ(FindComponent<engine::Graphic>(root, "Front")->Tint().r, 1.0f);
+}
+
+// Counts the frames whose phases reached it.
+class PhaseCounter final : public engine::Service {
+ public:
+  int inputs = 0, renders = 0;
+  void OnInput() override { ++inputs; }
+  void OnRender() override { ++renders; }
+};
+
+// A UI-only engine (no tweens, no audio installed) whose button starts the first
+// tween and sound of the run: those services install themselves mid-frame, while
+// the frame loop walks the service list.
+TEST_F(EventTest, AServiceFirstUsedDuringAFrameJoinsAfterIt) {
+  auto* counter = engine->AddService(std::make_unique<PhaseCounter>());
+  RunFrames(1);
+  float x = 0;
+  FindComponent<engine::Button>(root, "Back")->onClick.AddListener([&] {
+    engine::Tweens::To([&] { return x; }, [&](float v) { x = v; }, 1, 0.1f);
+    engine::AudioBackend::Current();
+  });
+  engine::LogCapture log;
+  Tap(kBackOnly);
+  EXPECT_EQ(counter->inputs, 3) << "every service still ran its phases through the frame";
+  EXPECT_EQ(counter->renders, 3);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << "one warning per late service";
+  EXPECT_TRUE(log.Contains("Tweens"));
+  RunSeconds(0.2);
+  EXPECT_FLOAT_EQ(x, 1.0f) << "the late tween engine runs from the next frame";
+  Tap(kBackOnly);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << "installed once";
 }
 
 }  // namespace

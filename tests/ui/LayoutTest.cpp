@@ -68,6 +68,22 @@ TEST_F(LayoutRulesTest, SafeAreaInsetsKeepChildrenInsideUnlessTheyIgnoreIt) {
   ExpectRect(FindComponent<RectTransform>(root, "Backdrop")->CanvasRect(), {0, 0}, {1080, 1920});
 }
 
+// The same notch simulated from the command line (--safe-area), then gone (a rotation).
+TEST_F(LayoutRulesTest, TheScreensSafeAreaReachesTheCanvasFromTheFirstFrameAndOnEveryChange) {
+  engine::EngineConfig config;
+  config.safeArea = {0, 90, 0, 60};
+  Boot(config);
+  ui = &engine::InstallUi(*engine);
+  engine::Screen::SetSize(1080, 1920);
+  auto* root = Build(kScreen);
+  auto* topRight = FindComponent<RectTransform>(root, "TopRight");
+  ui->UpdateLayout();
+  ExpectRect(topRight->CanvasRect(), {860, 1700}, {1060, 1800});
+  engine::Screen::SetSimulatedSafeArea({});
+  RunFrames(1);
+  ExpectRect(topRight->CanvasRect(), {860, 1790}, {1060, 1890});
+}
+
 TEST_F(LayoutRulesTest, TransformOffsetScaleAndTweenSettersMoveTheElement) {
   engine::Screen::SetSize(1080, 1920);
   auto* root = Build(kScreen);

@@ -1,0 +1,89 @@
+// The platform switches game code sets: vibration, render resolution, the
+// simulated safe area and its command-line flag.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineFixture.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/CommandLine.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Vibration.h"
+
+using namespace engine;
+
+namespace {
+
+using PlatformSwitchesTest = testsupport::EngineFixture;
+
+TEST_F(PlatformSwitchesTest, VibrationRecordsPulsesOnlyWhileEnabledAndANewEngineStartsAfresh) {
+  LogCapture log;
+  Vibration::Vibrate(40);
+  Vibration::SetEnabled(false);
+  Vibration::Vibrate(60);  // the player turned it off
+  EXPECT_FALSE(Vibration::Enabled());
+  Vibration::SetEnabled(true);
+  for (int bad : {0, -5, 60000}) Vibration::Vibrate(bad);
+  Vibration::Vibrate(15);
+  EXPECT_EQ(Vibration::Pulses(), (std::vector<int>{40, 15}));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 3u) << "each bad length is named and ignored";
+
+  Vibration::SetEnabled(false);
+  Boot();
+  EXPECT_TRUE(Vibration::Enabled());
+  EXPECT_TRUE(Vibration::Pulses().empty());
+  Vibration::Vibrate(25);
+  Vibration::ClearPulses();
+  EXPECT_TRUE(Vibration::Pulses().empty());
+}
+
+TEST_F(PlatformSwitchesTest, RenderResolutionFollowsTheScreenWithoutARenderer) {
+  Screen::SetSize(540, 960);
+  EXPECT_EQ(RenderResolution::Width(), 540);
+  struct Case {
+    float set, scale;
+    int width, height;
+  } cases[] = {{0.5f, 0.5f, 270, 480}, {0.1f, 0.25f, 135, 240}, {3, 1, 540, 960}, {NAN, 1, 540, 960}};
+  for (const Case& c : cases) {
+    RenderResolution::SetScale(c.set);
+    EXPECT_FLOAT_EQ(RenderResolution::Scale(), c.scale) << c.set;
+    EXPECT_EQ(RenderResolution::Width(), c.width) << c.set;
+    EXPECT_EQ(RenderResolution::Height(), c.height) << c.set;
+  }
+  Screen::SetSize(2, 3);
+  RenderResolution::SetScale(0.25f);
+  EXPECT_EQ(RenderResolution::Width(), 1) << "never an empty target";
+  EXPECT_EQ(RenderResolution::Height(), 1);
+  Screen::SetSize(540, 960);
+  Boot();
+  EXPECT_FLOAT_EQ(RenderResolution::Scale(), 1.0f);
+}
+
+TEST_F(PlatformSwitchesTest, TheSimulatedSafeAreaWinsOverThePlatformsUntilCleared) {
+  EngineConfig config;
+  config.safeArea = {0, 90, 0, 60};
+  Boot(config);
+  Screen::SetPlatformSafeArea({10, 20, 10, 20});
+  EXPECT_EQ(Screen::SafeArea(), (SafeAreaInsets{0, 90, 0, 60}));
+  Screen::SetSimulatedSafeArea({});
+  EXPECT_EQ(Screen::SafeArea(), (SafeAreaInsets{10, 20, 10, 20}));
+  Screen::SetSimulatedSafeArea({-4, NAN, INFINITY, 5});
+  EXPECT_EQ(Screen::SafeArea(), (SafeAreaInsets{0, 0, 0, 5}));
+  Boot();
+  EXPECT_EQ(Screen::SafeArea(), SafeAreaInsets{}) << "a new engine forgets both";
+}
+
+TEST(CommandLineSafeAreaTest, TakesFourEdgesInPixels) {
+  const auto good = CommandLine::Parse({"--safe-area", "0,88.5,0,34"}, {});
+  ASSERT_EQ(good.outcome, CommandLine::Outcome::Run) << good.error;
+  EXPECT_EQ(good.config.safeArea, (SafeAreaInsets{0, 88.5f, 0, 34}));
+  EXPECT_EQ(CommandLine::Parse({"--safe-area=1,2,3,4"}, {}).config.safeArea, (SafeAreaInsets{1, 2, 3, 4}));
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,,3,4", "a,b,c,d", "-1,0,0,0", "0,0,0,5000", "0,0,0,nan"}) {
+    const auto cl = CommandLine::Parse({"--safe-area", bad}, {});
+    EXPECT_EQ(cl.outcome, CommandLine::Outcome::Error) << bad;
+    EXPECT_NE(cl.error.find("--safe-area"), std::string::npos) << cl.error;
+  }
+}
+
+}  // namespace
