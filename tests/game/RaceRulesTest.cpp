@@ -125,7 +125,9 @@ TEST_F(RaceRulesTest, PastTheLastLevelEveryLoadDrawsOneToFortyNine) {
       EXPECT_EQ(*seen.begin(), c.lo);
       EXPECT_EQ(*seen.rbegin(), c.hi);
     }
-    if (c.loads > 1) EXPECT_GT(seen.size(), std::min<size_t>(c.loads / 2, 48)) << "a new draw on every load";
+    if (c.loads > 1) {
+      EXPECT_GT(seen.size(), std::min<size_t>(c.loads / 2, 48)) << "a new draw on every load";
+    }
     EXPECT_EQ(gm->Level(), c.saved) << "the record keeps its number";
   }
   Resources::SetRoot(FLUME_RESOURCES_DIR);

@@ -68,8 +68,10 @@ TEST_F(ScreensTest, EachPauseSwitchDrivesItsOwnPreference) {
     EXPECT_FALSE((gm->*c.stored)()) << "pause switch " << c.pauseIndex;
     EXPECT_FALSE(ui->uiSettings->Switch(UIPause::SettingsIndex(c.pauseIndex))->isOn);
     const bool now[] = {gm->Sound(), gm->BGM(), gm->Vibrate()};
-    for (int k = 0; k < 3; ++k)
-      if (k != c.pauseIndex) EXPECT_EQ(now[k], others[k]) << "pause switch " << c.pauseIndex << " moved " << k;
+    for (int k = 0; k < 3; ++k) {
+      if (k == c.pauseIndex) continue;
+      EXPECT_EQ(now[k], others[k]) << "pause switch " << c.pauseIndex << " moved " << k;
+    }
   }
   RunSeconds(0.5);  // the knobs slide in real time, with the race halted
   EXPECT_FLOAT_EQ(pause->toggleData[1].handle->LocalPosition().x, -22.5f);
