@@ -16,6 +16,8 @@ inline Json XY(double x, double y) { return Json::array({x, y}); }
 
 class Node {
  public:
+  static constexpr double kBleed = 400;
+
   explicit Node(const std::string& name) {
     j_["name"] = name;
     j_["components"] = Json::array();
@@ -68,10 +70,16 @@ class Node {
     rect_["sizeDelta"] = XY(w, h);
     return *this;
   }
-  /// Backgrounds and blockers reach under the notch and the home bar.
+  /// Backgrounds and blockers reach under the notch and the home bar: a screen's
+  /// root keeps to the safe area, so a filled child reaches 400 units past it on
+  /// every side (the window clips what lies beyond). Use after Fill().
   Node& FullBleed() {
     rect_["ignoreSafeArea"] = true;
-    return *this;
+    const double l = -rect_["sizeDelta"][0].get<double>() / 2 + rect_["anchoredPosition"][0].get<double>();
+    const double b = -rect_["sizeDelta"][1].get<double>() / 2 + rect_["anchoredPosition"][1].get<double>();
+    const double r = -rect_["sizeDelta"][0].get<double>() / 2 - rect_["anchoredPosition"][0].get<double>();
+    const double t = -rect_["sizeDelta"][1].get<double>() / 2 - rect_["anchoredPosition"][1].get<double>();
+    return Fill(l - kBleed, b - kBleed, r - kBleed, t - kBleed);
   }
   /// The transform's local offset, on top of the layout (what x tweens move).
   Node& Pos(double x, double y) {
