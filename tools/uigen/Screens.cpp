@@ -131,29 +131,15 @@ Node PauseDialog() {
                             {{"name", "Vibration"}, {"handle", Ref("pauseVibrateKnob")},
                              {"backgroundOn", Ref("pauseVibrateOn")}, {"toggle", Ref("pauseVibrateToggle")}}})}});
   pause.Comp(OpenClose("Panel", true, 0.25));
-  Node panel("Panel");
-  panel.Centre(0.5, 0.5, 0, 40, 840, 1120).Group();
-  Node card = Card("Card");
-  card.Fill();
-  Node title("Title");
-  title.Band(1, -110, 140, 40).Label("PAUSED", 110, c::kPause, "center", c::kInk, 7).Shadow();
-  Node rows("Switches");
-  rows.Band(1, -230, 420, 30, 1);
-  const struct {
-    const char* name;
-    const char* id;
-    const char* label;
-  } kRows[] = {{"Sound", "pauseSound", "SOUND"}, {"Music", "pauseMusic", "MUSIC"}, {"Vibration", "pauseVibrate", "VIBRATION"}};
-  for (int i = 0; i < 3; ++i) {
-    Node row = SwitchRow(kRows[i].name, kRows[i].id, kRows[i].label, c::kPause, 22.5, 72, true);
-    row.Band(1, -70 - 140.0 * i, 120);
-    rows.Child(row);
-  }
+  Node panel = DialogPanel("PAUSED", c::kPause, 40, 840, 1120);
+  panel.Child(SwitchList({{"Sound", "pauseSound", "SOUND"}, {"Music", "pauseMusic", "MUSIC"},
+                          {"Vibration", "pauseVibrate", "VIBRATION"}},
+                         c::kPause, 22.5, 72, true, -230));
   Node resume = Button("ResumeButton", "resumeButton", "RESUME", c::kPause, c::kPauseShade, 84);
   resume.Centre(0.5, 0, 0, 330, 620, 170);
   Node home = Button("HomeButton", "homeButton", "HOME", c::kSecondary, c::kSecondaryShade, 70);
   home.Centre(0.5, 0, 0, 130, 460, 140);
-  panel.Child(card).Child(title).Child(rows).Child(resume).Child(home);
+  panel.Child(resume).Child(home);
   Node count("ResumeCount");
   count.Id("resumeCount").Centre(0.5, 0.5, 0, 180, 700, 380).Label("", 300, c::kCountdown, "center", c::kInk, 14)
       .Shadow("#00000080", -12);
@@ -284,27 +270,12 @@ Json Settings() {
                                                 {{"name", "Music"}, {"handleOn", Ref("musicOn")},
                                                  {"toggle", Ref("musicToggle")}, {"handle", Ref("musicKnob")}}})}});
   root.Comp(OpenClose("Panel", false));
-  Node panel("Panel");
-  panel.Centre(0.5, 0.5, 0, 0, 860, 1000).Group();
-  Node card = Card("Card");
-  card.Fill();
-  Node title("Title");
-  title.Band(1, -115, 150, 40).Label("SETTINGS", 110, c::kSettings, "center", c::kInk, 7).Shadow();
-  Node rows("Switches");
-  rows.Band(1, -240, 420, 30, 1);
-  const struct {
-    const char* name;
-    const char* id;
-    const char* label;
-  } kRows[] = {{"Sound", "sound", "SOUND"}, {"Vibration", "vibrate", "VIBRATION"}, {"Music", "music", "MUSIC"}};
-  for (int i = 0; i < 3; ++i) {
-    Node row = SwitchRow(kRows[i].name, kRows[i].id, kRows[i].label, c::kSettings, 29, 80, false);
-    row.Band(1, -70 - 140.0 * i, 120);
-    rows.Child(row);
-  }
+  Node panel = DialogPanel("SETTINGS", c::kSettings, 0, 860, 1000);
+  panel.Child(SwitchList({{"Sound", "sound", "SOUND"}, {"Vibration", "vibrate", "VIBRATION"}, {"Music", "music", "MUSIC"}},
+                         c::kSettings, 29, 80, false, -240));
   Node accept = Button("AcceptButton", "acceptButton", "OK", c::kSettings, c::kSettingsShade, 96);
   accept.Centre(0.5, 0, 0, 150, 560, 180);
-  panel.Child(card).Child(title).Child(rows).Child(accept);
+  panel.Child(accept);
   return root.Child(Dim()).Child(panel).json();
 }
 
@@ -377,19 +348,14 @@ Json Lose() {
 Json Leave() {
   Node root = Screen("Leave", {{"type", "UILeave"}, {"cancel", Ref("cancelButton")}, {"confirm", Ref("confirmButton")}});
   root.Comp(OpenClose("Panel", false, 0.33));
-  Node panel("Panel");
-  panel.Centre(0.5, 0.5, 0, 0, 860, 620).Group();
-  Node card = Card("Card");
-  card.Fill();
-  Node title("Title");
-  title.Band(1, -120, 140, 40).Label("LEAVE THE GAME?", 90, c::kLeave, "center", c::kInk, 6).Shadow();
+  Node panel = DialogPanel("LEAVE THE GAME?", c::kLeave, 0, 860, 620);
   Node note("Note");
   note.Band(1, -235, 70, 60).Label("Your progress is saved.", 50, c::kCream).Regular();
   Node cancel = Button("CancelButton", "cancelButton", "STAY", c::kSettings, c::kSettingsShade, 76);
   cancel.Box(0, 0, 50, 70, 360, 160);
   Node confirm = Button("ConfirmButton", "confirmButton", "QUIT", c::kLeave, c::kLeaveShade, 76);
   confirm.Box(1, 0, -50, 70, 360, 160);
-  panel.Child(card).Child(title).Child(note).Child(cancel).Child(confirm);
+  panel.Child(note).Child(cancel).Child(confirm);
   return root.Child(Dim()).Child(panel).json();
 }
 

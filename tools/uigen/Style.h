@@ -3,6 +3,7 @@
 // shares (buttons, cards, switches, dims), so all twelve read as one game.
 
 #include <string>
+#include <vector>
 
 #include "tools/uigen/Ui.h"
 
@@ -87,6 +88,37 @@ inline Node SwitchRow(const std::string& name, const std::string& id, const std:
   if (byLocalX) handle.Pos(travel, 0);
   track.Child(on).Child(handle);
   return row.Child(text).Child(track);
+}
+
+struct SwitchSpec {
+  const char* name;
+  const char* id;
+  const char* label;
+};
+
+/// Switch rows stacked 140 units apart, from `top` units below the parent's top.
+inline Node SwitchList(const std::vector<SwitchSpec>& specs, const std::string& accent, double travel, double trackH,
+                       bool byLocalX, double top) {
+  Node rows("Switches");
+  rows.Band(1, top, 140.0 * specs.size(), 30, 1);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    Node row = SwitchRow(specs[i].name, specs[i].id, specs[i].label, accent, travel, trackH, byLocalX);
+    row.Band(1, -70 - 140.0 * i, 120);
+    rows.Child(row);
+  }
+  return rows;
+}
+
+/// A dialog's panel, centred `y` units above the screen's middle: a card with the
+/// title in the accent. Its group is what the dialog's animations fade.
+inline Node DialogPanel(const std::string& title, const std::string& accent, double y, double w, double h) {
+  Node panel("Panel");
+  panel.Centre(0.5, 0.5, 0, y, w, h).Group();
+  Node card = Card("Card");
+  card.Fill();
+  Node heading("Title");
+  heading.Band(1, -112, 145, 40).Label(title, 110, accent, "center", colour::kInk, 7).Shadow();
+  return panel.Child(card).Child(heading);
 }
 
 /// A heading in the screen's accent, outlined for any background.
