@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
+#include "engine/loop/FramePacer.h"
 #include "engine/loop/Service.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
@@ -84,7 +85,7 @@ class Engine {
   std::vector<ServiceEntry> services_;
   std::vector<InputSource*> inputSources_;
   double lastTick_ = -1;
-  double nextFrameAt_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace engine
