@@ -21,6 +21,7 @@ namespace engine {
 
 class Window;
 class PlatformEvents;
+class Camera;
 
 struct RenderStats {
   int drawCalls = 0;         // glDraw* calls in the last frame (sky, meshes, quads)
@@ -81,6 +82,11 @@ class Renderer final : public Service {
   struct Gl;
   void SyncWindowSize();
   void HandleScreenshots(bool endOfRun);
+  // The render phase's passes, in the order OnRender runs them.
+  void BeginTarget(const Camera* cam);
+  void DrawScene(const Camera& cam);
+  void DrawOverlays();
+  void PresentFrame(double start);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Gl> gl_;
