@@ -132,6 +132,7 @@ struct Renderer::Gl {
   size_t quadCapacity = 0;
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
+  GLsync lastFrameDone = nullptr;
 
   struct DrawItem {
     const Material* material;
@@ -164,11 +165,25 @@ struct Renderer::Gl {
   uint64_t frame = 0;
 
   ~Gl() {
+    if (lastFrameDone) glDeleteSync(lastFrameDone);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadIbo);
     glDeleteBuffers(1, &instanceVbo);
+  }
+
+  // A headless surface's swap neither hands the frame to the driver nor waits for
+  // anything, so a frame drawn straight into it would queue up behind the others
+  // without bound (memory grows by the frame). Hand each frame over, and let at
+  // most one be in flight: the next one is prepared while it is drawn.
+  void ThrottleHeadless() {
+    if (lastFrameDone) {
+      glClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);  // ns
+      glDeleteSync(lastFrameDone);
+    }
+    lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
   }
 
   void UploadInstances() {
@@ -590,6 +605,8 @@ int Renderer::TargetHeight() const {
   return std::max(1, static_cast<int>(std::lround(Screen::Height() * scale_)));
 }
 
+bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
+
 void Renderer::SetMsaaSamples(int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -641,7 +658,16 @@ void Renderer::OnRender() {
 
 void Renderer::BeginTarget(const Camera* cam) {
   Gl& gl = *gl_;
-  gl.target.Ensure(TargetWidth(), TargetHeight(), samples_);
+  // An offscreen target that would only be copied 1:1 onto the window costs a
+  // full-screen copy and its memory traffic per frame: then draw into the window.
+  // Screenshot runs keep the target, so the frames they read never depend on what
+  // a window's buffer holds after the swap.
+  const int w = TargetWidth(), h = TargetHeight();
+  const bool oneToOne = w == window_->DrawableWidth() && h == window_->DrawableHeight() && samples_ == 0;
+  if (oneToOne && config_.screenshotDir.empty())
+    gl.target.EnsureDirect(w, h);
+  else
+    gl.target.Ensure(w, h, samples_);
   gl.target.BindForDrawing();
   const Color clear = cam ? cam->clearColor : Color(0.08f, 0.1f, 0.14f, 1);
   glDepthMask(GL_TRUE);
@@ -693,6 +719,7 @@ void Renderer::PresentFrame(double start) {
     glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
     FlipRows(windowPixels_, windowW_, windowH_);
   }
+  if (gl.target.Direct() && config_.headless) gl.ThrottleHeadless();
   window_->SwapBuffers();
   ++framesRendered_;
   lastFrame_ = static_cast<long long>(Time::FrameCount());
@@ -705,8 +732,13 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
   height = gl_->target.Height();
   rgba.resize(static_cast<size_t>(width) * height * 4);
   gl_->target.BindForReading();
+  // Drawn into the window, the frame is in the presented buffer: the front one of
+  // a desktop window, the only one of a headless surface (and of GLES's reads).
+  const bool front = gl_->target.Direct() && !config_.headless && !window_->IsEs();
+  if (front) glReadBuffer(GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (front) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   FlipRows(rgba, width, height);
   return true;
