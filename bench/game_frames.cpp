@@ -8,7 +8,8 @@
 //   fps, interval_p50_ms, interval_p95_ms, over_33ms  frame intervals after the first
 //   submit_ms, draws, triangles  the render phase's CPU time, draw calls, triangles
 //                                  of the visible renderers, averaged per frame
-// With --shots, frames F,... are written as DIR/frame-F.png (the picture as drawn).
+// With --shots, frames F,... are written as DIR/frame-F.png (the picture as drawn;
+// headless only, unless the renderer keeps an offscreen target).
 
 #include <algorithm>
 #include <chrono>

@@ -727,20 +727,19 @@ void Renderer::PresentFrame(double start) {
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-  if (!gl_ || gl_->target.Width() == 0) return false;
+  // A window's frame is gone with the swap; only a headless surface keeps it.
+  if (!gl_ || gl_->target.Width() == 0 || (gl_->target.Direct() && !config_.headless)) return false;
   width = gl_->target.Width();
   height = gl_->target.Height();
   rgba.resize(static_cast<size_t>(width) * height * 4);
   gl_->target.BindForReading();
-  // Drawn into the window, the frame is in the presented buffer: the front one of
-  // a desktop window, the only one of a headless surface (and of GLES's reads).
-  const bool front = gl_->target.Direct() && !config_.headless && !window_->IsEs();
-  if (front) glReadBuffer(GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  if (front) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   FlipRows(rgba, width, height);
+  // Blending leaves the target's alpha below 1 where translucent things were drawn;
+  // the window shows the frame opaque, and so do the frames read back.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }
 

@@ -64,8 +64,9 @@ class Renderer final : public Service {
   void DrawBillboards(const MaterialHandle& material, const Billboard* items, size_t count);
 
   const RenderStats& Stats() const { return stats_; }
-  /// The last frame at render size, RGBA, top row first (after the swap: drawn
-  /// into a desktop window, it is read from the window's front buffer).
+  /// The last frame at render size, RGBA (opaque, as shown), top row first. False when there is none,
+  /// or when it went straight into a window (gone with the swap; --screenshot-dir
+  /// keeps the offscreen target); a headless surface keeps its frame.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   /// Keeps a copy of the next frame as presented on the window (window size, top row
   /// first), for checking how the render target is scaled; read it with WindowPixels.

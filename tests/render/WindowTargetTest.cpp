@@ -96,4 +96,20 @@ TEST_F(WindowTarget, TheOffscreenTargetIsKeptOnlyWhileItIsMoreThanACopyOfTheWind
   }
 }
 
+TEST_F(WindowTarget, FramesReadBackAreOpaqueWhereTranslucentThingsWereDrawn) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  auto glass = Colored("transparent", Color(0, 0, 1, 0.4f));
+  glass->queue = Material::kFirstBlendedQueue;
+  AddMesh({{"shape", "box"}, {"size", {40, 40, 1}}}, glass, {0, 0, 5});  // over the clear colour
+  for (float scale : {1.0f, 0.5f}) {  // straight into the window, and through the offscreen target
+    SCOPED_TRACE(scale);
+    renderer->SetRenderScale(scale);
+    const Image img = Frame();
+    ASSERT_GT(img.Share(0, 0, img.width, img.height, [](int r, int g, int b) { return b > 60 && b > r + 40; }), 0.9);
+    size_t seeThrough = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) seeThrough += img.rgba[i] < 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0u);
+  }
+}
+
 }  // namespace
