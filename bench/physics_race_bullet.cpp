@@ -80,9 +80,7 @@ int main() {
   race::Pushes pushes;
   race::Result result;
   double accumulator = 0;
-  result.startup = race::WallSeconds() - start;
-  const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
-  for (int frame = 0; frame < race::kFrames; ++frame) {
+  auto runFrame = [&] {
     accumulator += race::kFrameDt;
     while (accumulator >= race::kStepDt - 1e-9) {
       accumulator -= race::kStepDt;
@@ -117,7 +115,13 @@ int main() {
       }
       body->applyCentralImpulse(btVector3(pushes.Next() * static_cast<float>(race::kFrameDt), 0, 0));
     }
-  }
+  };
+  // The first frame runs before the clock starts, as in the engine's benchmark,
+  // whose first frame builds the slide's tree (Bullet's constructor built it here).
+  runFrame();
+  result.startup = race::WallSeconds() - start;
+  const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
+  for (int frame = 1; frame < race::kFrames; ++frame) runFrame();
   result.wall = race::WallSeconds() - wall0;
   result.cpu = race::CpuSeconds() - cpu0;
   result.zMin = 1e9f;

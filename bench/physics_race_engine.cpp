@@ -113,9 +113,12 @@ int main() {
   }
 
   race::Result result;
+  // The first frame builds the slide's collision tree (Bullet-only builds it in
+  // its shape's constructor): start-up in both benchmarks, not racing.
+  engine.RunFrame();
   result.startup = race::WallSeconds() - start;
   const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
-  engine.RunFrames(race::kFrames / 2);
+  engine.RunFrames(race::kFrames / 2 - 1);
   const long long allocationsAtHalf = bench::g_allocations.load();
   engine.RunFrames(race::kFrames / 2);
   const long long steadyAllocations = bench::g_allocations.load() - allocationsAtHalf;

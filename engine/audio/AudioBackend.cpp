@@ -23,6 +23,8 @@ AudioVoice MakeVoice(size_t slot, uint32_t generation) {
 // reads the same as with a device. Keeps a record of every request.
 class NullAudio final : public AudioBackend {
  public:
+  NullAudio() = default;
+  explicit NullAudio(std::unique_ptr<AudioSubsystemHold> hold) : hold_(std::move(hold)) {}
   bool IsNull() const override { return true; }
 
   AudioVoice Start(const AudioClip& clip, float, bool loop) override {
@@ -67,6 +69,7 @@ class NullAudio final : public AudioBackend {
     return v.generation == voice >> kSlotBits ? &v : nullptr;
   }
   std::vector<Voice> voices_;
+  std::unique_ptr<AudioSubsystemHold> hold_;  // after a failed device open
 };
 
 }  // namespace
@@ -74,13 +77,14 @@ class NullAudio final : public AudioBackend {
 AudioBackend& InstallAudio(Engine& engine, AudioOutput output) {
   if (auto* existing = engine.GetService<AudioBackend>()) return *existing;
   std::unique_ptr<AudioBackend> backend;
+  std::unique_ptr<AudioSubsystemHold> hold;
   const bool wantMixer = output == AudioOutput::Mixer || (output == AudioOutput::Auto && !engine.Config().headless);
   if (wantMixer) {
     std::string error;
-    backend = OpenMixer(error);
+    backend = OpenMixer(error, hold);
     if (!backend) Log::Warning("No sound: the audio device cannot be opened (" + error + "); playing silently");
   }
-  if (!backend) backend = std::make_unique<NullAudio>();
+  if (!backend) backend = std::make_unique<NullAudio>(std::move(hold));
   return *engine.AddService(std::move(backend));
 }
 

@@ -2,6 +2,9 @@
 // Engine-internal: the mixer's side of a clip, shared by the audio sources.
 // No library types here; the chunk pointer is opaque outside the mixer file.
 
+#include <memory>
+#include <string>
+
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
@@ -25,8 +28,15 @@ bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t
 
 namespace engine {
 class AudioBackend;
-/// Opens the audio device through SDL_mixer; nullptr and `error` set when it cannot.
-std::unique_ptr<AudioBackend> OpenMixer(std::string& error);
+/// SDL's audio subsystem, left up by a failed device open until this goes. Shutting
+/// it down joins SDL's device-watching thread, which sleeps in 100 ms steps: that
+/// wait belongs at the end of the run, not before the first frame.
+struct AudioSubsystemHold {
+  ~AudioSubsystemHold();
+};
+/// Opens the audio device through SDL_mixer; nullptr and `error` set when it cannot,
+/// and then `hold` set when SDL's audio subsystem is still up (release it late).
+std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<AudioSubsystemHold>& hold);
 }  // namespace engine
 
 namespace engine {

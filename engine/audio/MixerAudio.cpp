@@ -100,7 +100,9 @@ void ArmMixerProbe(void (*onAudible)()) {
   g_probe.store(onAudible, std::memory_order_release);
 }
 
-std::unique_ptr<AudioBackend> OpenMixer(std::string& error) {
+AudioSubsystemHold::~AudioSubsystemHold() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+
+std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<AudioSubsystemHold>& hold) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     error = SDL_GetError();
     return nullptr;
@@ -112,7 +114,7 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error) {
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) < 0) {
     error = Mix_GetError();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    hold = std::make_unique<AudioSubsystemHold>();
     return nullptr;
   }
   return std::make_unique<MixerAudio>();

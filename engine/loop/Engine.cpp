@@ -180,16 +180,12 @@ void Engine::RunFixedSteps() {
 void Engine::WaitForNextFrame() {
   if (config_.fixedDt > 0) return;  // virtual clock: as fast as possible
   const int fps = Application::TargetFrameRate();
-  if (fps <= 0) return;
-  const double period = 1.0 / fps;
-  const double now = Time::Monotonic();
-  if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
-  nextFrameAt_ += period;
-  const double wait = nextFrameAt_ - Time::Monotonic();
+  const double wait = pacer_.WaitAfterFrame(Time::Monotonic(), fps > 0 ? 1.0 / fps : 0);
   if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 int Engine::Run() {
+  pacer_.Restart(Time::Monotonic());
   while (!Application::QuitRequested()) {
     if (config_.frames >= 0 && static_cast<long long>(clocks_.frameCount) >= config_.frames) break;
     RunFrame();

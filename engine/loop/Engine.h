@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
+#include "engine/loop/FramePacer.h"
 #include "engine/loop/Service.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
@@ -97,7 +98,7 @@ class Engine {
   bool inFrame_ = false;
   std::vector<InputSource*> inputSources_;
   double lastTick_ = -1;
-  double nextFrameAt_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace engine

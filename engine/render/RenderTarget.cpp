@@ -17,9 +17,18 @@ void RenderTarget::Release() {
   msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = depth_ = 0;
 }
 
+void RenderTarget::EnsureDirect(int width, int height) {
+  if (!direct_) Release();
+  direct_ = true;
+  width_ = width;
+  height_ = height;
+  samples_ = 0;
+}
+
 void RenderTarget::Ensure(int width, int height, int samples) {
-  if (width == width_ && height == height_ && samples == samples_) return;
+  if (!direct_ && width == width_ && height == height_ && samples == samples_) return;
   Release();
+  direct_ = false;
   width_ = width;
   height_ = height;
   samples_ = samples;
@@ -59,18 +68,19 @@ void RenderTarget::Ensure(int width, int height, int samples) {
 }
 
 void RenderTarget::BindForDrawing() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, width_, height_);
 }
 
 void RenderTarget::Resolve() const {
-  if (samples_ <= 0) return;
+  if (direct_ || samples_ <= 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void RenderTarget::PresentTo(int windowWidth, int windowHeight) const {
+  if (direct_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool same = windowWidth == width_ && windowHeight == height_;
@@ -78,6 +88,6 @@ void RenderTarget::PresentTo(int windowWidth, int windowHeight) const {
                     same ? GL_NEAREST : GL_LINEAR);
 }
 
-void RenderTarget::BindForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_); }
+void RenderTarget::BindForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_); }
 
 }  // namespace engine

@@ -1,22 +1,29 @@
 #pragma once
-// The offscreen picture the scene is drawn into: a multisampled colour and depth
+// The picture the scene is drawn into. Offscreen: a multisampled colour and depth
 // buffer when MSAA is on, resolved into a plain colour target that is scaled onto
-// the window and read back for screenshots. GL thread only.
+// the window and read back for screenshots. Direct: the window itself, for when
+// the offscreen picture would only be a 1:1 copy of it. GL thread only.
 
 namespace engine {
 
 class RenderTarget {
  public:
   ~RenderTarget();
-  /// (Re)creates the buffers when the size or the sample count changed.
+  /// (Re)creates the offscreen buffers when the size or the sample count changed,
+  /// or when the target was direct.
   void Ensure(int width, int height, int samples);
+  /// Makes the target the window's own framebuffer (`width` x `height`, no MSAA),
+  /// freeing the offscreen buffers.
+  void EnsureDirect(int width, int height);
+  /// True when drawing goes straight into the window.
+  bool Direct() const { return direct_; }
   /// Binds the framebuffer the scene draws into.
   void BindForDrawing() const;
-  /// Copies the multisampled picture into the resolved one (no-op without MSAA).
+  /// Copies the multisampled picture into the resolved one (no-op without MSAA or direct).
   void Resolve() const;
-  /// Scales the resolved picture onto the default framebuffer of the given size.
+  /// Scales the resolved picture onto the default framebuffer of the given size (no-op direct).
   void PresentTo(int windowWidth, int windowHeight) const;
-  /// Binds the resolved picture for reading (glReadPixels).
+  /// Binds the resolved picture for reading (glReadPixels); direct, the window's framebuffer.
   void BindForReading() const;
 
   int Width() const { return width_; }
@@ -26,6 +33,7 @@ class RenderTarget {
  private:
   void Release();
   int width_ = 0, height_ = 0, samples_ = -1;
+  bool direct_ = false;
   unsigned int msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   unsigned int fbo_ = 0, color_ = 0, depth_ = 0;
 };

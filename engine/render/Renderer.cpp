@@ -131,6 +131,7 @@ struct Renderer::Gl {
   size_t quadCapacity = 0;
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
+  GLsync lastFrameDone = nullptr;
 
   struct DrawItem {
     const Material* material;
@@ -163,11 +164,25 @@ struct Renderer::Gl {
   uint64_t frame = 0;
 
   ~Gl() {
+    if (lastFrameDone) glDeleteSync(lastFrameDone);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadIbo);
     glDeleteBuffers(1, &instanceVbo);
+  }
+
+  // A headless surface's swap neither hands the frame to the driver nor waits for
+  // anything, so a frame drawn straight into it would queue up behind the others
+  // without bound (memory grows by the frame). Hand each frame over, and let at
+  // most one be in flight: the next one is prepared while it is drawn.
+  void ThrottleHeadless() {
+    if (lastFrameDone) {
+      glClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);  // ns
+      glDeleteSync(lastFrameDone);
+    }
+    lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
   }
 
   void UploadInstances() {
@@ -196,6 +211,309 @@ struct Renderer::Gl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity * 4 * sizeof(QuadVertex)), nullptr,
                  GL_STREAM_DRAW);
     glBindVertexArray(0);
+  }
+
+  // What every pass of one frame sees: the camera's view and the scene's lighting.
+  struct FrameView {
+    const Camera* camera;
+    Mat4 viewProj;
+    Vec3 eye, forward;
+    const RenderSettings* env;
+    Vec3 lightDir, lightColor;  // colour times intensity
+    float time;
+  };
+  // GL state the draw passes carry from one to the next, so that they change it only when needed.
+  struct DrawState {
+    const Material* material = nullptr;
+    int program = -1;
+    bool blending = false;
+  };
+
+  static FrameView ViewOf(const Camera& cam) {
+    const Light* light = Light::Main();
+    const Color lc = light ? light->color : Color(1, 0.97f, 0.9f, 1);
+    const float li = light ? light->intensity : 1.0f;
+    return {&cam,
+            cam.ViewProjection(),
+            cam.GetTransform().Position(),
+            cam.GetTransform().Forward(),
+            &RenderSettings::Current(),
+            light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f)),
+            Vec3(lc.r * li, lc.g * li, lc.b * li),
+            static_cast<float>(Time::RealtimeSinceStartup())};
+  }
+
+  // Binds program `p`, setting the frame's shared uniforms the first time it is used in a frame.
+  const ShaderUniforms& UseProgram(Program p, const FrameView& v) {
+    ShaderProgram& prog = *programs[p];
+    prog.Use();
+    const ShaderUniforms& u = prog.U();
+    if (prog.framesSet != frame) {
+      prog.framesSet = frame;
+      const RenderSettings& env = *v.env;
+      glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+      if (u.invViewProj >= 0) {
+        const Mat4 inv = glm::inverse(v.viewProj);
+        glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, &inv[0][0]);
+      }
+      glUniform3f(u.cameraPos, v.eye.x, v.eye.y, v.eye.z);
+      glUniform3f(u.lightDir, v.lightDir.x, v.lightDir.y, v.lightDir.z);
+      glUniform3f(u.lightColor, v.lightColor.x, v.lightColor.y, v.lightColor.z);
+      glUniform3f(u.ambientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+      glUniform3f(u.ambientGround, env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
+      glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+      glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+      glUniform1f(u.time, v.time);
+    }
+    return u;
+  }
+
+  // Fills items (one per renderer and material), casters and shadow receivers.
+  void GatherVisible(const FrameView& v, RenderStats& stats) {
+    Plane planes[6];
+    FrustumPlanes(v.viewProj, planes);
+    items.clear();
+    casters.clear();
+    receivers.clear();
+    const MaterialHandle& fallback = Materials::Fallback();
+    for (MeshRenderer* r : MeshRenderer::All()) {
+      if (!r->IsActiveAndEnabled()) continue;
+      const MeshFilter* filter = r->GetComponent<MeshFilter>();
+      const MeshData* mesh = filter && filter->mesh ? filter->mesh.get() : nullptr;
+      const bool broken = !mesh || r->materials.empty();
+      if (broken && !r->warned_) {
+        r->warned_ = true;
+        Log::Warning("MeshRenderer on \"" + r->GetObject().name + "\" has " +
+                     (!mesh ? "no mesh" : "no material") + "; drawing a magenta box");
+      }
+      const MeshHandle& handle = mesh ? filter->mesh : fallbackMesh;
+      const Transform& t = r->GetTransform();
+      const Mat4& model = t.LocalToWorld();
+      if (r->boundsVersion_ != t.Version() || r->boundsMesh_ != handle.get()) {
+        // World bounds of the local box: centre moved, extents through |M|.
+        const Vec3 c = (handle->boundsMin + handle->boundsMax) * 0.5f;
+        const Vec3 e = (handle->boundsMax - handle->boundsMin) * 0.5f;
+        const Vec3 wc = Vec3(model * Vec4(c, 1));
+        const Vec3 we = glm::abs(Vec3(model[0])) * e.x + glm::abs(Vec3(model[1])) * e.y + glm::abs(Vec3(model[2])) * e.z;
+        r->worldMin_ = wc - we;
+        r->worldMax_ = wc + we;
+        r->boundsVersion_ = t.Version();
+        r->boundsMesh_ = handle.get();
+      }
+      if (r->castShadow) casters.push_back(r);
+      if (!BoxVisible(planes, r->worldMin_, r->worldMax_)) {
+        ++stats.culledRenderers;
+        continue;
+      }
+      ++stats.visibleRenderers;
+      const GpuMesh& gpu = meshes.Get(handle);
+      const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
+      bool opaque = false;
+      const size_t count = broken ? 1 : r->materials.size();
+      for (size_t i = 0; i < count; ++i) {
+        const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
+        if (m->DrawsNothing()) continue;
+        opaque = opaque || !m->Blended();
+        items.push_back({m, &gpu, ProgramFor(m->shader), model, depth});
+      }
+      if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
+    }
+  }
+
+  // Opaque by queue, program, material, mesh (fewest state changes); blended back to front.
+  void SortItems() {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material->queue != b.material->queue) return a.material->queue < b.material->queue;
+      if (a.material->Blended()) return a.depth > b.depth;
+      if (a.program != b.program) return a.program < b.program;
+      if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
+      if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+      return a.depth < b.depth;
+    });
+  }
+
+  // Blob shadows: a soft dark spot on the nearest receiver straight below each caster.
+  // Starts this frame's quads, as their first batch.
+  void BuildBlobShadows(RenderStats& stats) {
+    quadVertices.clear();
+    quadBatches.clear();
+    const int shadowFirst = 0;
+    for (const MeshRenderer* c : casters) {
+      const Vec3 centre = (c->worldMin_ + c->worldMax_) * 0.5f;
+      const Vec3 half = (c->worldMax_ - c->worldMin_) * 0.5f;
+      float best = 40.0f;
+      Vec3 hitN(0, 1, 0);
+      bool hit = false;
+      for (const Receiver& rc : receivers) {
+        if (centre.x < rc.lo.x || centre.x > rc.hi.x || centre.z < rc.lo.z || centre.z > rc.hi.z || rc.lo.y > centre.y)
+          continue;
+        const Mat4 inv = glm::inverse(*rc.model);
+        const Vec3 o = Vec3(inv * Vec4(centre, 1));
+        const Vec3 d = Vec3(inv * Vec4(0, -1, 0, 0));
+        const float scale = glm::length(d);
+        float t = best * scale;
+        Vec3 n;
+        if (RayMesh(*rc.mesh, o, d / scale, t, n)) {
+          best = t / scale;
+          hitN = Normalized(glm::transpose(glm::mat3(inv)) * n);
+          hit = true;
+        }
+      }
+      if (!hit) continue;
+      if (hitN.y < 0) hitN = -hitN;
+      const float height = std::max(0.0f, best - half.y);
+      const float fade = std::clamp(1.0f - height / 8.0f, 0.0f, 1.0f);
+      if (fade <= 0) continue;
+      const float radius = std::max(half.x, half.z) * (1.15f + 0.1f * height);
+      const Vec3 p = centre + Vec3(0, -best, 0) + hitN * 0.03f;
+      const Vec3 ax = Normalized(glm::cross(hitN, Vec3(0, 0, 1))) * radius;
+      const Vec3 az = Normalized(glm::cross(ax, hitN)) * radius;
+      const Vec4 col(0.05f, 0.08f, 0.15f, 0.5f * fade);
+      quadVertices.push_back({p - ax - az, {0, 0}, col});
+      quadVertices.push_back({p + ax - az, {1, 0}, col});
+      quadVertices.push_back({p + ax + az, {1, 1}, col});
+      quadVertices.push_back({p - ax + az, {0, 1}, col});
+      ++stats.shadows;
+    }
+    if (stats.shadows > 0) quadBatches.push_back({nullptr, shadowFirst, stats.shadows});
+  }
+
+  // Billboards submitted this frame, in submission order, after the shadows' quads.
+  void BuildBillboards(const FrameView& v) {
+    const Quat camRot = v.camera->GetTransform().Rotation();
+    const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
+    for (const Submitted& s : submitted) {
+      const int first = static_cast<int>(quadVertices.size() / 4);
+      for (size_t i = s.first; i < s.first + s.count; ++i) {
+        const Billboard& b = billboards[i];
+        const float a = b.rotation * kDegToRad;
+        const Vec3 rx = (right * std::cos(a) + up * std::sin(a)) * (b.size.x * 0.5f);
+        const Vec3 ry = (up * std::cos(a) - right * std::sin(a)) * (b.size.y * 0.5f);
+        const Vec4 col(b.color.r, b.color.g, b.color.b, b.color.a);
+        const Vec4& uv = b.uvRect;
+        quadVertices.push_back({b.position - rx - ry, {uv.x, uv.y}, col});
+        quadVertices.push_back({b.position + rx - ry, {uv.x + uv.z, uv.y}, col});
+        quadVertices.push_back({b.position + rx + ry, {uv.x + uv.z, uv.y + uv.w}, col});
+        quadVertices.push_back({b.position - rx + ry, {uv.x, uv.y + uv.w}, col});
+      }
+      quadBatches.push_back({s.material.get(), first, static_cast<int>(s.count)});
+    }
+  }
+
+  // One model and normal matrix per item, uploaded for the instanced draws.
+  void UploadItemInstances() {
+    instances.clear();
+    for (const DrawItem& it : items) instances.push_back({it.model, glm::transpose(glm::inverse(glm::mat3(it.model)))});
+    if (!instances.empty()) UploadInstances();
+  }
+
+  // Draws items [first, first + count): one material and mesh, instanced.
+  void DrawBatch(size_t first, size_t count, const FrameView& v, DrawState& st, RenderStats& stats) {
+    const DrawItem& it = items[first];
+    if (it.program != st.program) {
+      UseProgram(it.program, v);
+      st.program = it.program;
+      st.material = nullptr;
+    }
+    const ShaderUniforms& u = programs[it.program]->U();
+    const Material& m = *it.material;
+    if (&m != st.material) {
+      st.material = &m;
+      glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+      glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
+      const bool blend = m.Blended();
+      if (blend != st.blending) {
+        st.blending = blend;
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(blend ? GL_FALSE : GL_TRUE);
+      }
+      m.shader == ShaderKind::Ui ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(it.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    PointInstances(first);
+    glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+  }
+
+  // The opaque items, one instanced draw per run of the same material and mesh;
+  // returns the index of the first blended item.
+  size_t DrawOpaque(const FrameView& v, DrawState& st, RenderStats& stats) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed world: clockwise seen from the front
+    glActiveTexture(GL_TEXTURE0);
+    size_t i = 0;
+    while (i < items.size() && !items[i].material->Blended()) {
+      size_t j = i + 1;
+      while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      DrawBatch(i, j - i, v, st, stats);
+      i = j;
+    }
+    return i;
+  }
+
+  // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
+  void DrawSky(const FrameView& v, DrawState& st, RenderStats& stats) {
+    const Camera& cam = *v.camera;
+    if (!cam.HasSkyGradient()) return;
+    const ShaderUniforms& u = UseProgram(kProgSky, v);
+    const Color top = cam.skyTop.a > 0 ? cam.skyTop : cam.clearColor;
+    const Color bottom = cam.skyBottom.a > 0 ? cam.skyBottom : cam.clearColor;
+    glUniform4f(u.skyTop, top.r, top.g, top.b, 1);
+    glUniform4f(u.skyBottom, bottom.r, bottom.g, bottom.b, 1);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    st.program = kProgSky;
+  }
+
+  // Quads (shadows first, then billboards) go between the opaque and the blended meshes.
+  void DrawQuads(const FrameView& v, DrawState& st, RenderStats& stats) {
+    if (quadVertices.empty()) return;
+    EnsureQuadCapacity(quadVertices.size() / 4);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity * 4 * sizeof(QuadVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(QuadVertex)),
+                    quadVertices.data());
+    const ShaderUniforms& u = UseProgram(kProgQuad, v);
+    st.program = kProgQuad;
+    st.material = nullptr;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    st.blending = true;
+    for (const QuadBatch& qb : quadBatches) {
+      if (qb.material && qb.material->DrawsNothing()) continue;
+      const Color c = qb.material ? qb.material->color : Color(1, 1, 1, 1);
+      glUniform4f(u.color, c.r, c.g, c.b, c.a);
+      const bool custom = qb.material && !qb.material->texture.empty();
+      glBindTexture(GL_TEXTURE_2D, custom ? textures.Get(qb.material->texture) : textures.Spot());
+      if (!qb.material) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+      }
+      glDrawElements(GL_TRIANGLES, qb.count * 6, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(qb.first) * 6 * sizeof(uint32_t)));
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      ++stats.drawCalls;
+    }
+    glEnable(GL_CULL_FACE);
+  }
+
+  // Blended items from `first` on: one at a time, back to front.
+  void DrawBlended(size_t first, const FrameView& v, DrawState& st, RenderStats& stats) {
+    for (size_t i = first; i < items.size(); ++i) DrawBatch(i, 1, v, st, stats);
   }
 };
 
@@ -286,6 +604,8 @@ int Renderer::TargetHeight() const {
   return fixedH_ > 0 ? fixedH_ : RenderResolution::Height();
 }
 
+bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
+
 void Renderer::SetMsaaSamples(int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -320,290 +640,61 @@ void Renderer::OnInput() {
   if (Input::State().KeyPressed(Key::F12)) f12_ = true;
 }
 
+// The frame's passes, in order: clear, gather and sort, shadows and billboards,
+// opaque meshes, sky, quads, blended meshes, overlays, present.
 void Renderer::OnRender() {
   const double start = Time::Monotonic();
   Gl& gl = *gl_;
   ++gl.frame;
   stats_ = {};
-  gl.target.Ensure(TargetWidth(), TargetHeight(), samples_);
-  gl.target.BindForDrawing();
-
   Camera* cam = Camera::Main();
+  BeginTarget(cam);
+  if (cam) DrawScene(*cam);
+  gl.submitted.clear();
+  gl.billboards.clear();
+  DrawOverlays();
+  PresentFrame(start);
+}
+
+void Renderer::BeginTarget(const Camera* cam) {
+  Gl& gl = *gl_;
+  // An offscreen target that would only be copied 1:1 onto the window costs a
+  // full-screen copy and its memory traffic per frame: then draw into the window.
+  // Screenshot runs keep the target, so the frames they read never depend on what
+  // a window's buffer holds after the swap.
+  const int w = TargetWidth(), h = TargetHeight();
+  const bool oneToOne = w == window_->DrawableWidth() && h == window_->DrawableHeight() && samples_ == 0;
+  if (oneToOne && config_.screenshotDir.empty())
+    gl.target.EnsureDirect(w, h);
+  else
+    gl.target.Ensure(w, h, samples_);
+  gl.target.BindForDrawing();
   const Color clear = cam ? cam->clearColor : Color(0.08f, 0.1f, 0.14f, 1);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  if (cam) {
-    const Mat4 viewProj = cam->ViewProjection();
-    const Vec3 eye = cam->GetTransform().Position();
-    const Vec3 camForward = cam->GetTransform().Forward();
-    const RenderSettings& env = RenderSettings::Current();
-    const Light* light = Light::Main();
-    const Vec3 lightDir = light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f));
-    const Color lc = light ? light->color : Color(1, 0.97f, 0.9f, 1);
-    const float li = light ? light->intensity : 1.0f;
-    const float now = static_cast<float>(Time::RealtimeSinceStartup());
+void Renderer::DrawScene(const Camera& cam) {
+  Gl& gl = *gl_;
+  const Gl::FrameView view = Gl::ViewOf(cam);
+  gl.GatherVisible(view, stats_);
+  gl.SortItems();
+  gl.BuildBlobShadows(stats_);
+  gl.BuildBillboards(view);
+  gl.UploadItemInstances();
+  Gl::DrawState state;
+  const size_t firstBlended = gl.DrawOpaque(view, state, stats_);
+  gl.DrawSky(view, state, stats_);
+  gl.DrawQuads(view, state, stats_);
+  gl.DrawBlended(firstBlended, view, state, stats_);
+  glBindVertexArray(0);
+}
 
-    auto useProgram = [&](Program p) -> const ShaderUniforms& {
-      ShaderProgram& prog = *gl.programs[p];
-      prog.Use();
-      const ShaderUniforms& u = prog.U();
-      if (prog.framesSet != gl.frame) {
-        prog.framesSet = gl.frame;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        if (u.invViewProj >= 0) {
-          const Mat4 inv = glm::inverse(viewProj);
-          glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, &inv[0][0]);
-        }
-        glUniform3f(u.cameraPos, eye.x, eye.y, eye.z);
-        glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(u.ambientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
-        glUniform3f(u.ambientGround, env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
-        glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-        glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
-        glUniform1f(u.time, now);
-      }
-      return u;
-    };
-
-    // Gather what is visible.
-    Plane planes[6];
-    FrustumPlanes(viewProj, planes);
-    gl.items.clear();
-    gl.casters.clear();
-    gl.receivers.clear();
-    const MaterialHandle& fallback = Materials::Fallback();
-    for (MeshRenderer* r : MeshRenderer::All()) {
-      if (!r->IsActiveAndEnabled()) continue;
-      const MeshFilter* filter = r->GetComponent<MeshFilter>();
-      const MeshData* mesh = filter && filter->mesh ? filter->mesh.get() : nullptr;
-      const bool broken = !mesh || r->materials.empty();
-      if (broken && !r->warned_) {
-        r->warned_ = true;
-        Log::Warning("MeshRenderer on \"" + r->GetObject().name + "\" has " +
-                     (!mesh ? "no mesh" : "no material") + "; drawing a magenta box");
-      }
-      const MeshHandle& handle = mesh ? filter->mesh : gl.fallbackMesh;
-      const Transform& t = r->GetTransform();
-      const Mat4& model = t.LocalToWorld();
-      if (r->boundsVersion_ != t.Version() || r->boundsMesh_ != handle.get()) {
-        // World bounds of the local box: centre moved, extents through |M|.
-        const Vec3 c = (handle->boundsMin + handle->boundsMax) * 0.5f;
-        const Vec3 e = (handle->boundsMax - handle->boundsMin) * 0.5f;
-        const Vec3 wc = Vec3(model * Vec4(c, 1));
-        const Vec3 we = glm::abs(Vec3(model[0])) * e.x + glm::abs(Vec3(model[1])) * e.y + glm::abs(Vec3(model[2])) * e.z;
-        r->worldMin_ = wc - we;
-        r->worldMax_ = wc + we;
-        r->boundsVersion_ = t.Version();
-        r->boundsMesh_ = handle.get();
-      }
-      if (r->castShadow) gl.casters.push_back(r);
-      if (!BoxVisible(planes, r->worldMin_, r->worldMax_)) {
-        ++stats_.culledRenderers;
-        continue;
-      }
-      ++stats_.visibleRenderers;
-      const GpuMesh& gpu = gl.meshes.Get(handle);
-      const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - eye, camForward);
-      bool opaque = false;
-      const size_t count = broken ? 1 : r->materials.size();
-      for (size_t i = 0; i < count; ++i) {
-        const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
-        if (m->DrawsNothing()) continue;
-        opaque = opaque || !m->Blended();
-        gl.items.push_back({m, &gpu, ProgramFor(m->shader), model, depth});
-      }
-      if (opaque && !r->castShadow && mesh) gl.receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
-    }
-
-    // Opaque by queue, program, material, mesh (fewest state changes); blended back to front.
-    std::sort(gl.items.begin(), gl.items.end(), [](const Gl::DrawItem& a, const Gl::DrawItem& b) {
-      if (a.material->queue != b.material->queue) return a.material->queue < b.material->queue;
-      if (a.material->Blended()) return a.depth > b.depth;
-      if (a.program != b.program) return a.program < b.program;
-      if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
-      if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
-      return a.depth < b.depth;
-    });
-
-    // Blob shadows: a soft dark spot on the nearest receiver straight below each caster.
-    gl.quadVertices.clear();
-    gl.quadBatches.clear();
-    const int shadowFirst = 0;
-    for (const MeshRenderer* c : gl.casters) {
-      const Vec3 centre = (c->worldMin_ + c->worldMax_) * 0.5f;
-      const Vec3 half = (c->worldMax_ - c->worldMin_) * 0.5f;
-      float best = 40.0f;
-      Vec3 hitN(0, 1, 0);
-      bool hit = false;
-      for (const Gl::Receiver& rc : gl.receivers) {
-        if (centre.x < rc.lo.x || centre.x > rc.hi.x || centre.z < rc.lo.z || centre.z > rc.hi.z || rc.lo.y > centre.y)
-          continue;
-        const Mat4 inv = glm::inverse(*rc.model);
-        const Vec3 o = Vec3(inv * Vec4(centre, 1));
-        const Vec3 d = Vec3(inv * Vec4(0, -1, 0, 0));
-        const float scale = glm::length(d);
-        float t = best * scale;
-        Vec3 n;
-        if (RayMesh(*rc.mesh, o, d / scale, t, n)) {
-          best = t / scale;
-          hitN = Normalized(glm::transpose(glm::mat3(inv)) * n);
-          hit = true;
-        }
-      }
-      if (!hit) continue;
-      if (hitN.y < 0) hitN = -hitN;
-      const float height = std::max(0.0f, best - half.y);
-      const float fade = std::clamp(1.0f - height / 8.0f, 0.0f, 1.0f);
-      if (fade <= 0) continue;
-      const float radius = std::max(half.x, half.z) * (1.15f + 0.1f * height);
-      const Vec3 p = centre + Vec3(0, -best, 0) + hitN * 0.03f;
-      const Vec3 ax = Normalized(glm::cross(hitN, Vec3(0, 0, 1))) * radius;
-      const Vec3 az = Normalized(glm::cross(ax, hitN)) * radius;
-      const Vec4 col(0.05f, 0.08f, 0.15f, 0.5f * fade);
-      gl.quadVertices.push_back({p - ax - az, {0, 0}, col});
-      gl.quadVertices.push_back({p + ax - az, {1, 0}, col});
-      gl.quadVertices.push_back({p + ax + az, {1, 1}, col});
-      gl.quadVertices.push_back({p - ax + az, {0, 1}, col});
-      ++stats_.shadows;
-    }
-    if (stats_.shadows > 0) gl.quadBatches.push_back({nullptr, shadowFirst, stats_.shadows});
-
-    // Billboards submitted this frame, in submission order.
-    const Quat camRot = cam->GetTransform().Rotation();
-    const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
-    for (const Gl::Submitted& s : gl.submitted) {
-      const int first = static_cast<int>(gl.quadVertices.size() / 4);
-      for (size_t i = s.first; i < s.first + s.count; ++i) {
-        const Billboard& b = gl.billboards[i];
-        const float a = b.rotation * kDegToRad;
-        const Vec3 rx = (right * std::cos(a) + up * std::sin(a)) * (b.size.x * 0.5f);
-        const Vec3 ry = (up * std::cos(a) - right * std::sin(a)) * (b.size.y * 0.5f);
-        const Vec4 col(b.color.r, b.color.g, b.color.b, b.color.a);
-        const Vec4& uv = b.uvRect;
-        gl.quadVertices.push_back({b.position - rx - ry, {uv.x, uv.y}, col});
-        gl.quadVertices.push_back({b.position + rx - ry, {uv.x + uv.z, uv.y}, col});
-        gl.quadVertices.push_back({b.position + rx + ry, {uv.x + uv.z, uv.y + uv.w}, col});
-        gl.quadVertices.push_back({b.position - rx + ry, {uv.x, uv.y + uv.w}, col});
-      }
-      gl.quadBatches.push_back({s.material.get(), first, static_cast<int>(s.count)});
-    }
-
-    // Draw.
-    gl.instances.clear();
-    for (const Gl::DrawItem& it : gl.items)
-      gl.instances.push_back({it.model, glm::transpose(glm::inverse(glm::mat3(it.model)))});
-    if (!gl.instances.empty()) gl.UploadInstances();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // left-handed world: clockwise seen from the front
-    glActiveTexture(GL_TEXTURE0);
-    const Material* lastMaterial = nullptr;
-    int lastProgram = -1;
-    bool blending = false;
-    // Draws items [first, first + count): one material and mesh, instanced.
-    auto drawBatch = [&](size_t first, size_t count) {
-      const Gl::DrawItem& it = gl.items[first];
-      if (it.program != lastProgram) {
-        useProgram(it.program);
-        lastProgram = it.program;
-        lastMaterial = nullptr;
-      }
-      const ShaderUniforms& u = gl.programs[it.program]->U();
-      const Material& m = *it.material;
-      if (&m != lastMaterial) {
-        lastMaterial = &m;
-        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glBindTexture(GL_TEXTURE_2D, gl.textures.Get(m.texture));
-        const bool blend = m.Blended();
-        if (blend != blending) {
-          blending = blend;
-          blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          glDepthMask(blend ? GL_FALSE : GL_TRUE);
-        }
-        m.shader == ShaderKind::Ui ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
-      }
-      glBindVertexArray(it.mesh->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
-      PointInstances(first);
-      glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(count));
-      ++stats_.drawCalls;
-    };
-
-    size_t i = 0;
-    while (i < gl.items.size() && !gl.items[i].material->Blended()) {
-      size_t j = i + 1;
-      while (j < gl.items.size() && gl.items[j].material == gl.items[i].material && gl.items[j].mesh == gl.items[i].mesh)
-        ++j;
-      drawBatch(i, j - i);
-      i = j;
-    }
-
-    // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
-    if (cam->HasSkyGradient()) {
-      const ShaderUniforms& u = useProgram(kProgSky);
-      const Color top = cam->skyTop.a > 0 ? cam->skyTop : cam->clearColor;
-      const Color bottom = cam->skyBottom.a > 0 ? cam->skyBottom : cam->clearColor;
-      glUniform4f(u.skyTop, top.r, top.g, top.b, 1);
-      glUniform4f(u.skyBottom, bottom.r, bottom.g, bottom.b, 1);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      glBindVertexArray(gl.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
-      glDepthMask(GL_TRUE);
-      glEnable(GL_CULL_FACE);
-      lastProgram = kProgSky;
-    }
-
-    // Quads (shadows first, then billboards) go between the opaque and the blended meshes.
-    if (!gl.quadVertices.empty()) {
-      gl.EnsureQuadCapacity(gl.quadVertices.size() / 4);
-      glBindVertexArray(gl.quadVao);
-      glBindBuffer(GL_ARRAY_BUFFER, gl.quadVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.quadCapacity * 4 * sizeof(QuadVertex)), nullptr,
-                   GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl.quadVertices.size() * sizeof(QuadVertex)),
-                      gl.quadVertices.data());
-      const ShaderUniforms& u = useProgram(kProgQuad);
-      lastProgram = kProgQuad;
-      lastMaterial = nullptr;
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      blending = true;
-      for (const Gl::QuadBatch& qb : gl.quadBatches) {
-        if (qb.material && qb.material->DrawsNothing()) continue;
-        const Color c = qb.material ? qb.material->color : Color(1, 1, 1, 1);
-        glUniform4f(u.color, c.r, c.g, c.b, c.a);
-        const bool custom = qb.material && !qb.material->texture.empty();
-        glBindTexture(GL_TEXTURE_2D, custom ? gl.textures.Get(qb.material->texture) : gl.textures.Spot());
-        if (!qb.material) {
-          glEnable(GL_POLYGON_OFFSET_FILL);
-          glPolygonOffset(-1, -1);
-        }
-        glDrawElements(GL_TRIANGLES, qb.count * 6, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(qb.first) * 6 * sizeof(uint32_t)));
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        ++stats_.drawCalls;
-      }
-      glEnable(GL_CULL_FACE);
-    }
-    for (; i < gl.items.size(); ++i) drawBatch(i, 1);  // blended: one at a time, back to front
-    glBindVertexArray(0);
-  }
-  gl.submitted.clear();
-  gl.billboards.clear();
-
-  // Overlays (the UI) on top, in the same target, with a plain GL state.
+// Overlays (the UI) on top, in the same target, with a plain GL state.
+void Renderer::DrawOverlays() {
+  Gl& gl = *gl_;
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -611,7 +702,10 @@ void Renderer::OnRender() {
     gl.target.BindForDrawing();
     overlays_[k].fn(gl.target.Width(), gl.target.Height());
   }
+}
 
+void Renderer::PresentFrame(double start) {
+  Gl& gl = *gl_;
   gl.target.Resolve();
   gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
   stats_.submitSeconds = Time::Monotonic() - start;
@@ -625,6 +719,7 @@ void Renderer::OnRender() {
     glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
     FlipRows(windowPixels_, windowW_, windowH_);
   }
+  if (gl.target.Direct() && config_.headless) gl.ThrottleHeadless();
   window_->SwapBuffers();
   ++framesRendered_;
   lastFrame_ = static_cast<long long>(Time::FrameCount());
@@ -632,7 +727,8 @@ void Renderer::OnRender() {
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-  if (!gl_ || gl_->target.Width() == 0) return false;
+  // A window's frame is gone with the swap; only a headless surface keeps it.
+  if (!gl_ || gl_->target.Width() == 0 || (gl_->target.Direct() && !config_.headless)) return false;
   width = gl_->target.Width();
   height = gl_->target.Height();
   rgba.resize(static_cast<size_t>(width) * height * 4);
@@ -641,6 +737,9 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   FlipRows(rgba, width, height);
+  // Blending leaves the target's alpha below 1 where translucent things were drawn;
+  // the window shows the frame opaque, and so do the frames read back.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }
 

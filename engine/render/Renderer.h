@@ -1,7 +1,9 @@
 #pragma once
 // Draws the scene each frame (the engine's render phase): every enabled
 // MeshRenderer of a shown object, seen by Camera::Main(), into an offscreen
-// target of the render resolution, which is then scaled onto the window.
+// target of the render resolution, which is then scaled onto the window; when
+// that target would be a 1:1 copy of the window (render size = window size, no
+// MSAA, no --screenshot-dir) the scene is drawn straight into the window.
 //
 // Per frame: sky gradient or clear colour; frustum culling; opaque draws sorted
 // by shader, material and mesh; blob shadows; blended draws back to front by
@@ -21,6 +23,7 @@ namespace engine {
 
 class Window;
 class PlatformEvents;
+class Camera;
 
 struct RenderStats {
   int drawCalls = 0;         // glDraw* calls in the last frame (sky, meshes, quads)
@@ -50,6 +53,8 @@ class Renderer final : public Service {
   /// Samples per pixel (0 or 1: no MSAA); clamped to what the driver offers.
   void SetMsaaSamples(int samples);
   int MsaaSamples() const { return samples_; }
+  /// True when the last frame was drawn straight into the window (no offscreen target).
+  bool DrewToWindow() const;
 
   /// Called after the 3D pass with the GL context current and the scene's target
   /// bound (depth still usable); the arguments are the target's size. Returns an id.
@@ -59,7 +64,9 @@ class Renderer final : public Service {
   void DrawBillboards(const MaterialHandle& material, const Billboard* items, size_t count);
 
   const RenderStats& Stats() const { return stats_; }
-  /// The last frame at render size, RGBA, top row first.
+  /// The last frame at render size, RGBA (opaque, as shown), top row first. False when there is none,
+  /// or when it went straight into a window (gone with the swap; --screenshot-dir
+  /// keeps the offscreen target); a headless surface keeps its frame.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   /// Keeps a copy of the next frame as presented on the window (window size, top row
   /// first), for checking how the render target is scaled; read it with WindowPixels.
@@ -81,6 +88,11 @@ class Renderer final : public Service {
   struct Gl;
   void SyncWindowSize();
   void HandleScreenshots(bool endOfRun);
+  // The render phase's passes, in the order OnRender runs them.
+  void BeginTarget(const Camera* cam);
+  void DrawScene(const Camera& cam);
+  void DrawOverlays();
+  void PresentFrame(double start);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Gl> gl_;

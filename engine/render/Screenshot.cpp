@@ -28,7 +28,8 @@ bool Screenshot::Capture(const Renderer& r, const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!r.ReadPixels(rgba, w, h)) {
-    Log::Warning("No screenshot " + path + ": nothing is rendered");
+    Log::Warning("No screenshot " + path +
+                 ": no frame to read (nothing is rendered, or it went straight to the window: use --screenshot-dir)");
     return false;
   }
   if (!WritePng(path, w, h, rgba)) return false;

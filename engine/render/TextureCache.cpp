@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/render/MipChain.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -23,7 +24,12 @@ GLuint Upload(int w, int h, const unsigned char* rgba, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (!mipmaps) return t;
+  std::vector<unsigned char> level;
+  for (int lw = w, lh = h, i = 1; lw > 1 || lh > 1; ++i) {
+    level = HalveRgba(i == 1 ? rgba : level.data(), lw, lh, lw, lh);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   return t;
 }
 
