@@ -82,7 +82,7 @@ int main() {
   // Rendered, on the real clock: what a player waits for.
   double wallToMenu = 0;
   FrameFigures menu, hud;
-  long long switchAllocations = 0, steadyAllocations = 0;
+  long long switchAllocations = 0, steadyAllocations = 0, firstShowing = 0;
   {
     ForgetGameSingletons();
     EngineConfig config = Config(true, false);
@@ -108,13 +108,18 @@ int main() {
     const long long a0 = bench::g_allocations.load();
     eng.RunFrame();
     steadyAllocations = bench::g_allocations.load() - a0;
-    const long long a1 = bench::g_allocations.load();
-    ui->UIState(UISTATE::SETTINGS, 0);
-    while (ui->currState != UISTATE::SETTINGS) eng.RunFrame();
-    ui->UIState(UISTATE::MENU, 0);
-    eng.RunFrame();
-    while (ui->raycast && ui->raycast->ActiveSelf()) eng.RunFrame();
-    switchAllocations = bench::g_allocations.load() - a1;
+    auto roundTrip = [&] {
+      const long long a1 = bench::g_allocations.load();
+      ui->UIState(UISTATE::SETTINGS, 0);
+      while (ui->currState != UISTATE::SETTINGS) eng.RunFrame();
+      for (int i = 0; i < 30; ++i) eng.RunFrame();  // its opening animation
+      ui->UIState(UISTATE::MENU, 0);
+      eng.RunFrame();
+      while (ui->raycast && ui->raycast->ActiveSelf()) eng.RunFrame();
+      return bench::g_allocations.load() - a1 - 31 * steadyAllocations;
+    };
+    firstShowing = roundTrip();
+    switchAllocations = roundTrip();
 
     eng.AddInputSource(&autopilot);  // it taps Play
     GameManager* gm = GameManager::Instance();
@@ -149,7 +154,8 @@ int main() {
               menu.submitMs);
   std::printf("race HUD: %.2f ms CPU per frame, %d draw calls, %.2f ms render submit\n", hud.cpuMs, hud.drawCalls,
               hud.submitMs);
-  std::printf("allocations: %lld in a steady menu frame, %lld for menu -> settings -> menu\n", steadyAllocations,
-              switchAllocations);
+  std::printf("allocations: %lld in a steady menu frame; menu -> settings -> menu: %lld the first time (the "
+              "settings screen's first showing), %lld later\n",
+              steadyAllocations, firstShowing, switchAllocations);
   return 0;
 }
