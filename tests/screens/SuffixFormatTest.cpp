@@ -21,6 +21,9 @@ TEST(SuffixFormatTest, Table) {
 }
 
 TEST(SuffixFormatTest, LongDigitStringsGenerateSuffixesAndKeepTheLastSign) {
+  // The list lives for the whole run; start this test from a fresh one.
+  SuffixFormat::suffixList.clear();
+  SuffixFormat::generationCount = 0;
   SuffixFormat::FormatWithSuffix(5);
   EXPECT_EQ(SuffixFormat::FormatNumberWithSuffix("1230000000000000"), "1.23a") << "group 5, the first generated";
   EXPECT_EQ(SuffixFormat::suffixList.size(), 30u) << "one whole batch: a to z without k";
