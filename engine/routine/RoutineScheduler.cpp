@@ -151,11 +151,20 @@ void RoutineScheduler::ResumeFrameWaiters(double scaledTime, double realTime) {
   batch_.swap(frameWaiters_);
   ResumeAll(batch_);
 
+  // Due waiters move to the batch in their order, the rest close up in theirs: a
+  // stable partition by hand, since std::stable_partition takes a buffer every call.
   auto takeDue = [this, pass](std::vector<Waiter>& list, double now) {
-    auto split = std::stable_partition(list.begin(), list.end(),
-                                       [now, pass](const Waiter& w) { return w.due > now || w.pass == pass; });
-    batch_.assign(split, list.end());
-    list.erase(split, list.end());
+    batch_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].due > now || list[i].pass == pass) {
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+      } else {
+        batch_.push_back(std::move(list[i]));
+      }
+    }
+    list.resize(kept);
     ResumeAll(batch_);
   };
   takeDue(scaledWaiters_, scaledTime);

@@ -43,8 +43,15 @@ void SceneObject::RefreshActive(bool parentShown) {
     else
       scene_->Deactivate(c);
   }
-  const std::vector<Transform*> children = transform_->Children();
-  for (Transform* child : children) child->GetObject().RefreshActive(activeInHierarchy_);
+  // The children as they are now, on a stack shared by the recursion (indices, not
+  // iterators: deeper levels grow it), so showing a screen allocates nothing once warm.
+  static std::vector<Transform*> pending;
+  const size_t base = pending.size();
+  const auto& children = transform_->Children();
+  pending.insert(pending.end(), children.begin(), children.end());
+  const size_t end = pending.size();
+  for (size_t i = base; i < end; ++i) pending[i]->GetObject().RefreshActive(activeInHierarchy_);
+  pending.resize(base);
 }
 
 }  // namespace engine
