@@ -259,3 +259,24 @@ TEST_F(ScreensTest, TheLoadingScreenCyclesItsTextAndItsBarRunsOneStepAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::ScreensTest;
+
+TEST_F(ScreensTest, ASecondTapDuringTheWipeFindsTheCoverNotAnotherButton) {
+  BootToMenu();
+  PlayToRace();
+  Finish(6, 1);
+  RunSeconds(3.1);
+  ASSERT_EQ(ui->currState, UISTATE::LOSE);
+  Tap(ui->uiLose->cont.Get());
+  Tap(ui->uiLose->retry.Get());  // too late: the wipe is up and catches it
+  RunSeconds(2);
+  EXPECT_EQ(ui->currState, UISTATE::MENU) << "only the first tap's wipe ran";
+  EXPECT_FALSE(Shown(ui->countdown));
+  EXPECT_FALSE(gm->IsGameplay());
+  EXPECT_FALSE(Shown(ui->transition));
+}
+
+}  // namespace
