@@ -12,8 +12,12 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "services/ScreenOptimizer.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ const std::vector<engine::FlagSpec> kGameFlags = {
     {"--races", "N", "quit after N finished races"},
     {"--report", "FILE", "append one JSON line per race to FILE (- for stdout)"},
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
+    {"--fps", "", "show the adaptive resolution's frame rate and sizes in a corner"},
 };
 
 // Debug key: H covers and uncovers the game as the social SDK's own screens would.
@@ -32,6 +37,24 @@ class DebugKeys final : public engine::Service {
       engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
   }
 };
+
+// The optimizer's four labels on a small corner canvas, wired before its first frame.
+void ShowFpsOverlay(engine::Scene& scene) {
+  auto* optimizer = scene.FindObjectOfType<ScreenOptimizer>(true);
+  auto overlay = engine::Resources::LoadTemplate("Prefabs/UI/Debug/FpsOverlay");
+  if (!optimizer || !overlay) {
+    engine::Log::Warning("--fps: no ScreenOptimizer in the scene or no overlay template; nothing shown");
+    return;
+  }
+  engine::SceneObject* root = overlay->Instantiate(scene);
+  for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
+    const std::string& name = label->GetObject().name;
+    if (name == "FpsText") optimizer->fpsText = label;
+    if (name == "AvgFpsText") optimizer->avgFpsText = label;
+    if (name == "Reso") optimizer->reso = label;
+    if (name == "ResoAfter") optimizer->resoAfter = label;
+  }
+}
 
 int Usage(const std::string& error) {
   std::fprintf(stderr, "flumerush: %s\n\n%s", error.c_str(), engine::CommandLine::Usage("flumerush", kGameFlags).c_str());
@@ -74,6 +97,7 @@ int main(int argc, char** argv) {
   if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
   eng.AddService(std::make_unique<DebugKeys>());
   if (!BootGame(eng, &events)) return 1;
+  if (cl.Has("--fps")) ShowFpsOverlay(eng.GetScene());
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
   report->races = races;
   if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);
