@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/FpsOverlay.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
 #include "app/UiSample.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SocialSdk.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/Template.h"
-#include "services/ScreenOptimizer.h"
 
 namespace {
 
@@ -37,24 +34,6 @@ class DebugKeys final : public engine::Service {
       engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
   }
 };
-
-// The optimizer's four labels on a small corner canvas, wired before its first frame.
-void ShowFpsOverlay(engine::Scene& scene) {
-  auto* optimizer = scene.FindObjectOfType<ScreenOptimizer>(true);
-  auto overlay = engine::Resources::LoadTemplate("Prefabs/UI/Debug/FpsOverlay");
-  if (!optimizer || !overlay) {
-    engine::Log::Warning("--fps: no ScreenOptimizer in the scene or no overlay template; nothing shown");
-    return;
-  }
-  engine::SceneObject* root = overlay->Instantiate(scene);
-  for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
-    const std::string& name = label->GetObject().name;
-    if (name == "FpsText") optimizer->fpsText = label;
-    if (name == "AvgFpsText") optimizer->avgFpsText = label;
-    if (name == "Reso") optimizer->reso = label;
-    if (name == "ResoAfter") optimizer->resoAfter = label;
-  }
-}
 
 int Usage(const std::string& error) {
   std::fprintf(stderr, "flumerush: %s\n\n%s", error.c_str(), engine::CommandLine::Usage("flumerush", kGameFlags).c_str());
