@@ -102,22 +102,25 @@ TEST_F(ScreenOptimizerTest, TheRateSetsTheScaleWithEachSideRoundedUpWithinFortyP
 }
 
 TEST_F(ScreenOptimizerTest, FixedSettingsScaleTheNativeSizeRoundedUpAndLeaveTheCheckAlone) {
+  const auto To75 = [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); };
+  const auto To50 = [](ScreenOptimizer& o) { o.ChangeResolution50(); };
+  const auto ToNormal = [](ScreenOptimizer& o) { o.ChangeResolutionNormal(); };
   struct Case {
     int width, height;
-    void (ScreenOptimizer::*set)();
+    void (*set)(ScreenOptimizer&);
     const char* after;
   } cases[] = {
-      {1080, 2340, &ScreenOptimizer::ChangeResolutionTo75, "ResoAfter\n810x1755\n75%"},
-      {1080, 2340, &ScreenOptimizer::ChangeResolution50, "ResoAfter\n540x1170\n50%"},
-      {1080, 2340, &ScreenOptimizer::ChangeResolutionNormal, "ResoAfter\n1080x2340\n100%"},
-      {1081, 2343, &ScreenOptimizer::ChangeResolutionTo75, "ResoAfter\n811x1758\n75%"},  // 810.75 x 1757.25
-      {1081, 2343, &ScreenOptimizer::ChangeResolution50, "ResoAfter\n541x1172\n50%"},
+      {1080, 2340, To75, "ResoAfter\n810x1755\n75%"},
+      {1080, 2340, To50, "ResoAfter\n540x1170\n50%"},
+      {1080, 2340, ToNormal, "ResoAfter\n1080x2340\n100%"},
+      {1081, 2343, To75, "ResoAfter\n811x1758\n75%"},  // 810.75 x 1757.25
+      {1081, 2343, To50, "ResoAfter\n541x1172\n50%"},
   };
   for (const Case& c : cases) {
     Make(1.0 / 60, c.width, c.height);
     opt->CheckFPS();
     RunFrames(1);
-    (opt->*c.set)();
+    c.set(*opt);
     EXPECT_EQ(opt->resoAfter->text, c.after);
     EXPECT_TRUE(opt->checkFPS);
     EXPECT_FALSE(opt->scrn);
