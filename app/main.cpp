@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/FpsOverlay.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
 #include "app/UiSample.h"
@@ -22,6 +23,7 @@ const std::vector<engine::FlagSpec> kGameFlags = {
     {"--races", "N", "quit after N finished races"},
     {"--report", "FILE", "append one JSON line per race to FILE (- for stdout)"},
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
+    {"--fps", "", "show the adaptive resolution's frame rate and sizes in a corner"},
 };
 
 // Debug key: H covers and uncovers the game as the social SDK's own screens would.
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
   eng.AddService(std::make_unique<DebugKeys>());
   if (!BootGame(eng, &events)) return 1;
+  if (cl.Has("--fps")) ShowFpsOverlay(eng.GetScene());
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
   report->races = races;
   if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);

@@ -15,6 +15,7 @@
 
 class CameraMovement;
 class LevelController;
+class ScreenOptimizer;
 
 class GameManager : public Singleton<GameManager> {
  public:
@@ -28,6 +29,8 @@ class GameManager : public Singleton<GameManager> {
   float height = 40;  // horizontal field of view the camera must show, in degrees
   std::vector<engine::MaterialHandle> slideMat;
   bool isVideo = false;
+  /// The adaptive render resolution, when the scene has one; the first race start arms its check.
+  engine::Ref<ScreenOptimizer> optimizer;
 
   void Start() override;
 

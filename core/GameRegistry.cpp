@@ -21,6 +21,7 @@
 #include "race/Slide.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
+#include "services/ScreenOptimizer.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
@@ -43,12 +44,18 @@ void RegisterGameComponents() {
       .Field("testStage", &GameManager::testStage)
       .Field("height", &GameManager::height)
       .Field("slideMat", &GameManager::slideMat)
-      .Field("isVideo", &GameManager::isVideo);
+      .Field("isVideo", &GameManager::isVideo)
+      .Field("optimizer", &GameManager::optimizer);
   r.Register<AdsManager>("AdsManager");
   r.Register<Chronos>("Chronos");
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
   r.Register<ParticleManager>("ParticleManager");
+  r.Register<ScreenOptimizer>("ScreenOptimizer")
+      .Field("fpsText", &ScreenOptimizer::fpsText)
+      .Field("avgFpsText", &ScreenOptimizer::avgFpsText)
+      .Field("reso", &ScreenOptimizer::reso)
+      .Field("resoAfter", &ScreenOptimizer::resoAfter);
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");
   r.Register<FinishLine>("FinishLine");

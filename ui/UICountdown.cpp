@@ -3,6 +3,7 @@
 #include "core/AdsManager.h"
 #include "core/GameManager.h"
 #include "services/AudioManager.h"
+#include "services/ScreenOptimizer.h"
 #include "ui/UIManager.h"
 
 void UICountdown::OnEnable() {
@@ -36,5 +37,7 @@ void UICountdown::BeginRace() {
   }
   if (auto* ads = AdsManager::Instance()) ads->SendAnalytics("level_start", "level", std::to_string(gm->Level()));
   gm->SetIsGameplay(true);
+  // Only the first call arms the check: a slow phone drops its resolution once per run and keeps it.
+  if (gm->optimizer) gm->optimizer->CheckFPS();
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::INGAME, 0);
 }

@@ -17,12 +17,14 @@ struct AppState {
   SafeAreaInsets simulatedSafeArea;
   SafeAreaInsets platformSafeArea;
   float renderScale = 1;
+  int fixedWidth = 0, fixedHeight = 0;  // 0: follow renderScale
 };
 AppState& State() { return EngineLocal<AppState>(); }
 
 float Edge(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 SafeAreaInsets Sanitised(SafeAreaInsets a) { return {Edge(a.left), Edge(a.top), Edge(a.right), Edge(a.bottom)}; }
 int Scaled(int size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
+int Fixed(int fixed, int screen) { return std::max(1, std::clamp(fixed, Scaled(screen, 0.25f), std::max(screen, 1))); }
 }  // namespace
 
 void Application::SetTargetFrameRate(int fps) { State().targetFps = fps; }
@@ -48,10 +50,27 @@ void Screen::SetSimulatedSafeArea(SafeAreaInsets insets) { State().simulatedSafe
 void Screen::SetPlatformSafeArea(SafeAreaInsets insets) { State().platformSafeArea = Sanitised(insets); }
 
 void RenderResolution::SetScale(float scale) {
-  State().renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+  AppState& s = State();
+  s.renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+  s.fixedWidth = s.fixedHeight = 0;
 }
-float RenderResolution::Scale() { return State().renderScale; }
-int RenderResolution::Width() { return Scaled(Screen::Width(), State().renderScale); }
-int RenderResolution::Height() { return Scaled(Screen::Height(), State().renderScale); }
+float RenderResolution::Scale() {
+  const AppState& s = State();
+  if (s.fixedWidth == 0) return s.renderScale;
+  return static_cast<float>(Width()) / static_cast<float>(std::max(Screen::Width(), 1));
+}
+void RenderResolution::SetSize(int width, int height) {
+  AppState& s = State();
+  s.fixedWidth = std::max(width, 1);
+  s.fixedHeight = std::max(height, 1);
+}
+int RenderResolution::Width() {
+  const AppState& s = State();
+  return s.fixedWidth ? Fixed(s.fixedWidth, Screen::Width()) : Scaled(Screen::Width(), s.renderScale);
+}
+int RenderResolution::Height() {
+  const AppState& s = State();
+  return s.fixedHeight ? Fixed(s.fixedHeight, Screen::Height()) : Scaled(Screen::Height(), s.renderScale);
+}
 
 }  // namespace engine

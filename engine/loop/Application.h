@@ -46,8 +46,14 @@ class RenderResolution {
  public:
   /// 0.25 .. 1 (clamped; a non-finite scale counts as 1); the renderer follows it.
   static void SetScale(float scale);
+  /// The width's fraction of the screen; after SetSize, target width / screen width.
   static float Scale();
-  /// The render target size: screen size x scale, at least 1.
+  /// An exact target size in pixels, for code that rounds each side itself; kept
+  /// until the next SetScale. Each side is clamped to a quarter of the screen's
+  /// up to the screen's own (the screen as it is when read, so a resized window
+  /// never gets a target larger than itself).
+  static void SetSize(int width, int height);
+  /// The render target size: screen size x scale (or the size set), at least 1.
   static int Width();
   static int Height();
 };

@@ -60,6 +60,23 @@ TEST_F(PlatformSwitchesTest, RenderResolutionFollowsTheScreenWithoutARenderer) {
   EXPECT_FLOAT_EQ(RenderResolution::Scale(), 1.0f);
 }
 
+TEST_F(PlatformSwitchesTest, AnExactRenderSizeStaysWithinTheScreenUntilAScaleReplacesIt) {
+  Screen::SetSize(1081, 2343);
+  RenderResolution::SetSize(811, 1758);
+  EXPECT_EQ(RenderResolution::Width(), 811) << "exact, where a scale would round one side";
+  EXPECT_EQ(RenderResolution::Height(), 1758);
+  EXPECT_FLOAT_EQ(RenderResolution::Scale(), 811.0f / 1081.0f);
+  Screen::SetSize(540, 960);
+  EXPECT_EQ(RenderResolution::Width(), 540) << "a smaller window caps the target";
+  EXPECT_EQ(RenderResolution::Height(), 960);
+  RenderResolution::SetSize(10, 0);
+  EXPECT_EQ(RenderResolution::Width(), 135) << "a quarter of the screen at least";
+  EXPECT_EQ(RenderResolution::Height(), 240);
+  RenderResolution::SetScale(0.5f);
+  EXPECT_EQ(RenderResolution::Width(), 270);
+  EXPECT_EQ(RenderResolution::Height(), 480);
+}
+
 TEST_F(PlatformSwitchesTest, TheSimulatedSafeAreaWinsOverThePlatformsUntilCleared) {
   EngineConfig config;
   config.safeArea = {0, 90, 0, 60};
