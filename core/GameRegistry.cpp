@@ -21,6 +21,7 @@
 #include "race/Slide.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
+#include "services/UIParticleSystems.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +50,12 @@ void RegisterGameComponents() {
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
   r.Register<ParticleManager>("ParticleManager");
+  r.Register<UIParticleSystems>("UIParticleSystems")
+      .Field("color", static_cast<engine::Color UIParticleSystems::*>(&UIParticleSystems::color))
+      .Field("raycastTarget", static_cast<bool UIParticleSystems::*>(&UIParticleSystems::raycastTarget))
+      .Field("particleTexture", &UIParticleSystems::particleTexture)
+      .Field("particleSprite", &UIParticleSystems::particleSprite)
+      .Field("particleSpriteRect", &UIParticleSystems::particleSpriteRect);
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");
   r.Register<FinishLine>("FinishLine");
