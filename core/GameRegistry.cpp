@@ -51,7 +51,6 @@ void RegisterGameComponents() {
   r.Register<AudioManager>("AudioManager");
   r.Register<ParticleManager>("ParticleManager");
   r.Register<UIParticleSystems>("UIParticleSystems")
-      .Field("color", static_cast<engine::Color UIParticleSystems::*>(&UIParticleSystems::color))
       .Field("raycastTarget", static_cast<bool UIParticleSystems::*>(&UIParticleSystems::raycastTarget))
       .Field("particleTexture", &UIParticleSystems::particleTexture)
       .Field("particleSprite", &UIParticleSystems::particleSprite)

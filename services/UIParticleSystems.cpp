@@ -37,6 +37,7 @@ bool UIParticleSystems::Initialize() {
     _particles.clear();
     materialStep = true;
   } else {
+    if (!look) look = _particleSystem->GetObject().AddComponent<engine::ParticleSystemRenderer>();
     materialStep = !look->material;
   }
   if (materialStep) look->material = engine::Material::Create("UI/Particles/Hidden");

@@ -10,7 +10,8 @@
 // space (origin at the pivot, y up); the emitter's +z is dropped, so shapes
 // that spread in x and y (sphere, box) suit it best. Texture-sheet frames
 // pick each quad's part of the texture. Without a texture the quads are plain
-// colour. The particle buffer is sized once, on creation: a running effect
+// colour. The particles carry their own colours: the graphic's color is unused,
+// while CanvasGroup fades still apply. The particle buffer is sized once, on creation: a running effect
 // allocates nothing.
 
 #include <array>
