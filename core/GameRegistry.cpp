@@ -22,6 +22,7 @@
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
 #include "services/ScreenOptimizer.h"
+#include "services/UIParticleSystems.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
@@ -56,6 +57,11 @@ void RegisterGameComponents() {
       .Field("avgFpsText", &ScreenOptimizer::avgFpsText)
       .Field("reso", &ScreenOptimizer::reso)
       .Field("resoAfter", &ScreenOptimizer::resoAfter);
+  r.Register<UIParticleSystems>("UIParticleSystems")
+      .Field("raycastTarget", static_cast<bool UIParticleSystems::*>(&UIParticleSystems::raycastTarget))
+      .Field("particleTexture", &UIParticleSystems::particleTexture)
+      .Field("particleSprite", &UIParticleSystems::particleSprite)
+      .Field("particleSpriteRect", &UIParticleSystems::particleSpriteRect);
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");
   r.Register<FinishLine>("FinishLine");

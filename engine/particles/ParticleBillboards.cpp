@@ -16,6 +16,7 @@ void ParticleBillboards::OnAnimate() {
     if (particles.empty()) continue;
     const auto* look = ps->GetComponent<ParticleSystemRenderer>();
     const MaterialHandle& material = look && look->material ? look->material : fallback_;
+    if (material->DrawsNothing()) continue;  // drawn elsewhere (a UI graphic) or hidden
     const bool local = ps->main.simulationSpace == SimulationSpace::Local;
     const Mat4& toWorld = ps->GetTransform().LocalToWorld();
     const auto& sheet = ps->textureSheetAnimation;

@@ -214,6 +214,10 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count && !Full(); ++i) EmitAt(now, now);
 }
 
+void ParticleSystem::Emit(const Particle& particle) {
+  if (!Full()) particles_.push_back(particle);
+}
+
 void ParticleSystem::Step(float dt) {
   if (!std::isfinite(dt) || dt < 0) return;
   const Transform& t = GetTransform();

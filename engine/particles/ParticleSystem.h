@@ -59,6 +59,8 @@ class ParticleSystem : public Component {
   void Simulate(float dt, bool withChildren = true, bool restart = false);
   /// Emits `count` particles at once (within maxParticles).
   void Emit(int count);
+  /// Adds one particle exactly as given (within maxParticles): tools and tests.
+  void Emit(const Particle& particle);
 
   /// Emitting: played and not stopped, and (if not looping) within its duration.
   bool IsEmitting() const { return emitting_; }

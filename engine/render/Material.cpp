@@ -21,6 +21,8 @@ constexpr ShaderEntry kShaders[] = {
     {"lit", ShaderKind::Lit},           {"unlit", ShaderKind::Unlit},       {"water", ShaderKind::Water},
     {"transparent", ShaderKind::Transparent}, {"particle", ShaderKind::Particle}, {"ui", ShaderKind::Ui},
     {"none", ShaderKind::None},
+    // Particle systems drawn by a UI graphic instead: their 3D renderer must show nothing.
+    {"UI/Particles/Hidden", ShaderKind::None},
 };
 
 MaterialHandle MakeFallback(const std::string& name) {

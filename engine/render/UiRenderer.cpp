@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -113,7 +115,8 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
   if (list.indices.empty() || framebufferWidth <= 0 || framebufferHeight <= 0 || !EnsureGl()) return;
   UploadTextures();
 
-  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
+                  scissor = glIsEnabled(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -142,7 +145,23 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
 
+  // Clips are in window pixels; the framebuffer may be denser.
+  const float sx = static_cast<float>(framebufferWidth) / static_cast<float>(std::max(1, list.screenWidth));
+  const float sy = static_cast<float>(framebufferHeight) / static_cast<float>(std::max(1, list.screenHeight));
+  bool clipping = scissor;
   for (const UiBatch& b : list.batches) {
+    if (b.clip.on) {
+      const auto x0 = static_cast<GLint>(std::lround(b.clip.min.x * sx));
+      const auto y0 = static_cast<GLint>(std::lround(b.clip.min.y * sy));
+      const auto x1 = static_cast<GLint>(std::lround(b.clip.max.x * sx));
+      const auto y1 = static_cast<GLint>(std::lround(b.clip.max.y * sy));
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+      if (!clipping) glEnable(GL_SCISSOR_TEST);
+      clipping = true;
+    } else if (clipping) {
+      glDisable(GL_SCISSOR_TEST);
+      clipping = false;
+    }
     const UiTexture* t = UiTextures::Get(b.texture);
     const bool atlas = !t || !t->glName;
     glBindTexture(GL_TEXTURE_2D, atlas ? atlas_ : t->glName);
@@ -156,6 +175,8 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
   if (depth) glEnable(GL_DEPTH_TEST);
   if (cull) glEnable(GL_CULL_FACE);
   if (!blend) glDisable(GL_BLEND);
+  if (scissor && !clipping) glEnable(GL_SCISSOR_TEST);
+  if (!scissor && clipping) glDisable(GL_SCISSOR_TEST);
 }
 
 void UiRenderer::ReleaseGl() {

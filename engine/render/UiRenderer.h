@@ -2,8 +2,9 @@
 // The UI pass: draws the UI system's draw list with the render module's shader
 // and texture code (so it runs on GLES wherever the 3D pass does). Draw()
 // assumes a current context and a bound target and
-// draws on top of what is there, with blending on and depth off; it leaves the
-// depth test, culling and blending as it found them. GL objects are made on
+// draws on top of what is there, with blending on and depth off, each batch
+// scissored to its clip; it leaves the depth test, culling, blending and the
+// scissor test switched as it found them. GL objects are made on
 // the first Draw and freed by ReleaseGl() (call it while the context lives).
 
 #include <cstddef>

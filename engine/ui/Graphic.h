@@ -8,6 +8,8 @@
 // image or a text through its color.a (SetAlpha, a tween, an animation state):
 // they build their mesh opaque and take color.a at draw time.
 //
+// Every graphic is clipped by the RectMasks above it (and on its own object).
+//
 // Custom graphics derive from Graphic, override OnPopulateMesh, and call
 // SetVerticesDirty() whenever their own state changes the shape.
 

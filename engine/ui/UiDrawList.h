@@ -1,6 +1,6 @@
 #pragma once
 // One frame of UI, ready for the GPU: vertices in window pixels (origin
-// bottom-left), triangles, and runs of triangles that share a texture.
+// bottom-left), triangles, and runs of triangles that share a texture and a clip.
 
 #include <cstdint>
 #include <vector>
@@ -9,10 +9,20 @@
 
 namespace engine {
 
+/// A scissor rectangle in window pixels (origin bottom-left); `on` false draws unclipped.
+struct UiClip {
+  bool on = false;
+  Vec2 min{0}, max{0};
+  bool operator==(const UiClip&) const = default;
+  /// True when `p` (window pixels, origin bottom-left) is drawn.
+  bool Contains(Vec2 p) const { return !on || (p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y); }
+};
+
 struct UiBatch {
   int texture = 0;  // UiTextures id; 0 is the shared atlas
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  UiClip clip;
 };
 
 struct UiDrawList {

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputBlocker.h"
 #include "engine/ui/InputField.h"
@@ -51,6 +52,7 @@ void RegisterUiComponents() {
       .Field("interactable", &CanvasGroup::interactable)
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 
+  r.Register<RectMask>("RectMask");
   auto image = r.Register<Image>("Image");
   GraphicFields(image)
       .Field("texture", &Image::texture)

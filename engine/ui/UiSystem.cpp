@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/loop/Application.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/render/UiRenderer.h"
 
@@ -24,7 +26,26 @@ struct UiSystem::Context {
   float alpha = 1;
   bool blocks = true;
   bool interactable = true;
+  UiClip clip;      // window pixels, from the RectMasks above
 };
+
+namespace {
+// The part of `clip` that the rectangle `r` under `m` covers on screen (its bounding box).
+UiClip Narrow(const UiClip& clip, const UiRect& r, const glm::mat3& m) {
+  Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const Vec2 corner : {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)}) {
+    const Vec2 p(m * Vec3(corner, 1));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  UiClip out{true, lo, hi};
+  if (clip.on) {
+    out.min = glm::max(out.min, clip.min);
+    out.max = glm::max(glm::min(out.max, clip.max), out.min);  // no overlap: an empty clip
+  }
+  return out;
+}
+}  // namespace
 
 UiSystem::UiSystem() = default;
 UiSystem::~UiSystem() = default;
@@ -76,6 +97,7 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
   Context here = parent;
   RectTransform* rt = nullptr;
   Graphic* graphic = nullptr;
+  bool masks = false;
   // One pass over the components; exact type checks first, they are much cheaper than casts.
   for (const auto& c : object.Components()) {
     Component* comp = c.get();
@@ -92,6 +114,8 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
       here.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
       here.blocks = here.blocks && group->blocksRaycasts;
       here.interactable = here.interactable && group->interactable;
+    } else if (type == typeid(RectMask)) {
+      masks = true;
     } else if (auto* g = graphic ? nullptr : dynamic_cast<Graphic*>(comp)) {
       graphic = g;
     } else if (auto* control = dynamic_cast<Selectable*>(comp)) {
@@ -108,7 +132,8 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
   } else {
     here.safeRect = here.rect;
   }
-  if (graphic && rt) entries_.push_back({graphic, here.alpha, here.blocks, &canvas});
+  if (masks && rt) here.clip = Narrow(here.clip, rt->Rect(), rt->Matrix());
+  if (graphic && rt) entries_.push_back({graphic, here.alpha, here.blocks, &canvas, here.clip});
   for (Transform* child : object.GetTransform().Children()) Visit(child->GetObject(), here, canvas, false);
 }
 
@@ -129,6 +154,7 @@ const UiDrawList& UiSystem::BuildDrawList(float density) {
     const Color tint = g->Tint();
     const float alpha = e.alpha * tint.a * g->DrawAlpha();
     if (alpha <= 0.0f || g->MeshIndices().empty()) continue;
+    if (e.clip.on && (e.clip.max.x <= e.clip.min.x || e.clip.max.y <= e.clip.min.y)) continue;  // masked away
     glm::mat3 m = rt->Matrix();
     if (g->PixelSnap()) {
       // Whole framebuffer pixels for the origin keep baked glyphs one texel to one pixel.
@@ -145,8 +171,9 @@ const UiDrawList& UiSystem::BuildDrawList(float density) {
     const auto first = static_cast<uint32_t>(drawList_.indices.size());
     for (uint32_t i : g->MeshIndices()) drawList_.indices.push_back(base + i);
     const int texture = g->MainTexture();
-    if (drawList_.batches.empty() || drawList_.batches.back().texture != texture)
-      drawList_.batches.push_back({texture, first, 0});
+    if (drawList_.batches.empty() || drawList_.batches.back().texture != texture ||
+        !(drawList_.batches.back().clip == e.clip))
+      drawList_.batches.push_back({texture, first, 0, e.clip});
     drawList_.batches.back().indexCount += static_cast<uint32_t>(g->MeshIndices().size());
     ++drawn_;
   }
@@ -159,6 +186,7 @@ Graphic* UiSystem::Raycast(Vec2 screen) const {
     if (!it->blocks || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
     const RectTransform* rt = g->GetRectTransform();
     const Vec3 p(screen.x, static_cast<float>(rt->ScreenHeight()) - screen.y, 1);
+    if (!it->clip.Contains(Vec2(p))) continue;  // masked away here
     const glm::mat3& m = rt->Matrix();
     if (std::abs(glm::determinant(m)) < 1e-12f) continue;  // scaled to nothing
     if (rt->Rect().Contains(Vec2(glm::inverse(m) * p))) return g;

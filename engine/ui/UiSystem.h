@@ -8,7 +8,8 @@
 // its drags, its release, and a click when the release is over the same
 // control. A raycast target with no control above it (an InputBlocker, a
 // panel) swallows the touch. Hidden objects, disabled graphics and subtrees
-// whose CanvasGroup does not block raycasts receive nothing.
+// whose CanvasGroup does not block raycasts receive nothing, nor does a
+// graphic where a RectMask above it clips it away.
 
 #include <memory>
 #include <vector>
@@ -70,6 +71,7 @@ class UiSystem final : public Service {
     float alpha;
     bool blocks;
     Canvas* canvas;
+    UiClip clip;
   };
   struct Context;
   void Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot);

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputBlocker.h"
+#include "engine/ui/RectMask.h"
 
 namespace {
 
@@ -71,6 +72,19 @@ TEST_F(EventTest, HiddenDisabledOrNonBlockingTargetsReceiveNothing) {
   Find(root, "Back")->GetComponent<engine::Button>()->interactable = true;
   Tap(kOverlap);
   EXPECT_EQ(clicks, (std::vector<std::string>{"Back", "Back"}));
+}
+
+TEST_F(EventTest, TouchesOutsideAMaskMissWhatItClipsAway) {
+  // Back shrunk to a 100-unit mask (window x 245..295) holding Front, which would span
+  // x 220..420: Front's label answers inside the mask and nowhere else.
+  auto* mask = Find(root, "Back");
+  mask->AddComponent<engine::RectMask>();
+  mask->GetComponent<engine::RectTransform>()->sizeDelta = {100, 400};
+  Find(root, "Front")->GetTransform().SetParent(&mask->GetTransform(), false);
+  RunFrames(1);
+  EXPECT_EQ(ui->Raycast(Vec2(260, 480)), FindComponent<engine::Graphic>(root, "Label")) << "inside the mask";
+  EXPECT_EQ(ui->Raycast(Vec2(300, 480)), nullptr) << "outside the mask";
+  EXPECT_EQ(ui->Raycast(Vec2(230, 480)), nullptr) << "outside the mask";
 }
 
 TEST_F(EventTest, AClickNeedsPressAndReleaseOverTheSameControl) {

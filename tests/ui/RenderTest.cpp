@@ -16,6 +16,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "core/GameRegistry.h"
+#include "engine/particles/ParticleSystem.h"
 
 namespace {
 
@@ -234,3 +236,61 @@ TEST_F(RenderTest, TheSampleScreenHasEveryElementAndDrawsInOneOrTwoCalls) {
 }
 
 }  // namespace
+
+namespace {
+// Pixels of each colour inside and outside a window-pixel rectangle.
+struct ColourCount {
+  int in = 0, out = 0;
+};
+}  // namespace
+
+TEST_F(RenderTest, AMaskedPanelClipsItsContentsAndParticlesToItsRectangle) {
+  RegisterGameComponents();
+  // A 400-unit panel (200 pixels, window x 170..370, y 380..580) with a RectMask; inside it a
+  // red bar far wider than the panel, a nested mask half outside it holding a green square,
+  // and blue particles, one of them across the panel's right edge. A yellow bar beside the
+  // panel has no mask above it.
+  const std::string fx = R"({"type": "ParticleSystem", "main": {"maxParticles": 4, "startSpeed": 0},
+      "emission": {"enabled": false}}, {"type": "UIParticleSystems"})";
+  auto* root = Build(uitest::CanvasWith(
+      Element("Panel", R"("sizeDelta": [400, 400])", R"({"type": "RectMask"})",
+              Element("Bar", R"("sizeDelta": [1000, 100])", R"({"type": "Image", "color": [1, 0, 0, 1]})") + "," +
+                  Element("Inner", R"("anchoredPosition": [200, 150], "sizeDelta": [200, 100])", R"({"type": "RectMask"})",
+                          Element("Square", R"("sizeDelta": [600, 600])", R"({"type": "Image", "color": [0, 1, 0, 1]})")) +
+                  "," + Element("Fx", R"("sizeDelta": [400, 400])", fx)) +
+      "," + Element("Beside", R"("anchoredPosition": [0, -600], "sizeDelta": [1000, 100])",
+                    R"({"type": "Image", "color": [1, 1, 0, 1]})")));
+  auto* ps = FindComponent<engine::ParticleSystem>(root, "Fx");
+  for (const float x : {-100.0f, 180.0f}) {
+    engine::Particle p;
+    p.position = {x, -120, 0};
+    p.size = p.startSize = 80;
+    p.color = p.startColor = engine::Color(0, 0, 1, 1);
+    p.remainingLifetime = p.startLifetime = 10;
+    ps->Emit(p);
+  }
+  Render();
+  Save("masked-panel");
+
+  const engine::UiRect panel{{170, 380}, {370, 580}};
+  // The nested mask spans units 100..300 across and 100..200 up: pixels 320..420 by 380..430.
+  const engine::UiRect inner{{320, 380}, {370, 430}};
+  ColourCount red, green, blue, yellow;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      const Pixel px = At(x, y);
+      const Vec2 centre(x + 0.5f, y + 0.5f);
+      auto count = [&](ColourCount& c, const engine::UiRect& r) { (r.Contains(centre) ? c.in : c.out)++; };
+      if (px.r > 200 && px.g < 50 && px.b < 50) count(red, panel);
+      if (px.g > 200 && px.r < 50) count(green, inner);
+      if (px.b > 200 && px.r < 50 && px.g < 50) count(blue, panel);
+      if (px.r > 200 && px.g > 200 && px.b < 50) count(yellow, panel);
+    }
+  EXPECT_EQ(red.in, 200 * 50) << "the bar fills the panel's width";
+  EXPECT_EQ(red.out, 0);
+  EXPECT_EQ(green.in, 50 * 50) << "the overlap of both masks";
+  EXPECT_EQ(green.out, 0);
+  EXPECT_EQ(blue.in, 40 * 40 + 30 * 40) << "one whole particle, and the part of the other inside";
+  EXPECT_EQ(blue.out, 0);
+  EXPECT_EQ(yellow.out, 500 * 50) << "unmasked: its whole width";
+}

@@ -60,6 +60,22 @@ Json Loading() {
   return root.Child(bg).Child(waves).Child(title).Child(text).Child(bar).json();
 }
 
+/// Glints twinkling across a button, clipped to it: each grows and shrinks as a small diamond.
+Node Sparkle(double w, double h) {
+  Node sparkle("Sparkle");
+  sparkle.Fill().Mask();
+  Node glints("Glints");
+  glints.Fill().Particles(
+      {{"main", {{"duration", 1}, {"looping", true}, {"startLifetime", Json::array({0.6, 1.1})}, {"startSpeed", 0},
+                 {"startSize", Json::array({20, 40})}, {"startRotation", 45}, {"startColor", "#FFFFFFE6"},
+                 {"gravityModifier", -5}, {"maxParticles", 16}}},
+       {"emission", {{"rateOverTime", 6}}},
+       {"shape", {{"shape", "Box"}, {"size", Json::array({w - 80, h - 60, 0})}}},
+       {"sizeOverLifetime", {{"enabled", true}, {"size", Json::array({Json::array({0, 0}), Json::array({0.5, 1}),
+                                                                        Json::array({1, 0})})}}}});
+  return sparkle.Child(glints);
+}
+
 Json MainMenu() {
   Node root = Screen("MainMenu", {{"type", "UIMenu"}, {"level", Ref("menuLevel")}, {"inputName", Ref("nameField")},
                                   {"settings", Ref("settingsButton")}, {"play", Ref("playButton")},
@@ -99,7 +115,7 @@ Json MainMenu() {
   field.Child(placeholder).Child(nameText);
 
   Node play = Button("PlayButton", "playButton", "PLAY", c::kMenu, c::kMenuShade, 110);
-  play.Centre(0.5, 0, 0, 300, 720, 200);
+  play.Centre(0.5, 0, 0, 300, 720, 200).Child(Sparkle(720, 200));
   Node hint("Hint");
   hint.Centre(0.5, 0, 0, 120, 960, 70).Label("HOLD TO SPEED UP \u00b7 DRAG TO STEER", 44, c::kWhite, "center", c::kInk, 4);
   return root.Child(title).Child(pill).Child(notice).Child(settings).Child(nameCaption).Child(field)
@@ -319,12 +335,44 @@ void ResultBoard(Node& root, const std::string& accent, const std::string& scree
   screen["playersKill"] = kills;
 }
 
+/// Paper confetti for the win: a burst from under the heading, then a light rain over the
+/// whole screen while it shows. Both fall behind the board; 200 pieces at most.
+Node Confetti() {
+  const Json colours = Json::array({"#FF4F6D", "#FFD23F", "#3DDC97", "#3FA7FF", "#B66DFF", "#FF8C3F"});
+  const Json fade = {{"enabled", true},
+                     {"color", Json::array({Json::array({0, "#FFFFFFFF"}), Json::array({0.85, "#FFFFFFFF"}),
+                                            Json::array({1, "#FFFFFF00"})})}};
+  const Json spin = {{"enabled", true}, {"angularVelocity", Json::array({-400, 400})}};
+  Node confetti("Confetti");
+  confetti.Fill().FullBleed();
+  Node burst("Burst");
+  burst.Centre(0.5, 1, 0, -260, 10, 10).Particles(
+      {{"main", {{"duration", 5}, {"looping", false}, {"startLifetime", Json::array({2.2, 3.2})},
+                 {"startSpeed", Json::array({500, 1400})}, {"startSize", Json::array({22, 38})},
+                 {"startRotation", Json::array({0, 360})}, {"startColor", colours}, {"gravityModifier", 90},
+                 {"maxParticles", 120}}},
+       {"emission", {{"rateOverTime", 0}, {"bursts", Json::array({{{"time", 0}, {"count", 120}}})}}},
+       {"shape", {{"shape", "Sphere"}, {"radius", 30}}},
+       {"rotationOverLifetime", spin},
+       {"colorOverLifetime", fade}});
+  Node rain("Rain");
+  rain.Centre(0.5, 1, 0, 420, 10, 10).Particles(
+      {{"main", {{"duration", 4}, {"looping", true}, {"startLifetime", Json::array({5, 6})}, {"startSpeed", 0},
+                 {"startSize", Json::array({18, 30})}, {"startRotation", Json::array({0, 360})},
+                 {"startColor", colours}, {"gravityModifier", 18}, {"maxParticles", 80}}},
+       {"emission", {{"rateOverTime", 14}}},
+       {"shape", {{"shape", "Box"}, {"size", Json::array({1300, 0, 0})}}},
+       {"rotationOverLifetime", spin},
+       {"colorOverLifetime", fade}});
+  return confetti.Child(burst).Child(rain);
+}
+
 Json Win() {
   Node root = Screen("Win", {{"type", "UIWin"}, {"cont", Ref("continueButton")}});
   root.Comp({{"type", "Animator"}});
   Node heading = Heading("Heading", "YOU WIN!", c::kWin, 130);
   heading.Centre(0.5, 1, 0, -150, 960, 160);
-  root.Child(Dim("Backdrop", "#041426CC")).Child(heading);
+  root.Child(Dim("Backdrop", "#041426CC")).Child(Confetti()).Child(heading);
   ResultBoard(root, c::kWin, "UIWin");
   Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kWin, c::kWinShade, 90);
   cont.Centre(0.5, 0, 0, 170, 680, 180);

@@ -122,6 +122,14 @@ class Node {
   Node& Blocker(const std::string& color = "#00000000") {
     return Comp({{"type", "InputBlocker"}, {"color", color}});
   }
+  /// Clips this node and everything below it to its rectangle.
+  Node& Mask() { return Comp({{"type", "RectMask"}}); }
+  /// A particle system drawn in the UI (canvas units; its +z is dropped), from its settings modules.
+  Node& Particles(Json system) {
+    system["type"] = "ParticleSystem";
+    Comp(std::move(system));
+    return Comp({{"type", "UIParticleSystems"}});
+  }
   Node& Comp(Json component) {
     j_["components"].push_back(std::move(component));
     return *this;
