@@ -20,6 +20,7 @@
 #include "race/ResourceManager.h"
 #include "race/Slide.h"
 #include "services/AudioManager.h"
+#include "services/CameraDepthTextureMode.h"
 #include "services/ParticleManager.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents() {
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
   r.Register<ParticleManager>("ParticleManager");
+  r.Register<CameraDepthTextureMode>("CameraDepthTextureMode").Field("depthTextureMode", &CameraDepthTextureMode::depthTextureMode);
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");
   r.Register<FinishLine>("FinishLine");
