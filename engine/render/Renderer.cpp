@@ -473,7 +473,8 @@ struct Renderer::Gl {
     return i;
   }
 
-  // The opaque items DrawOpaque left out, with the depth texture on unit 1.
+  // The opaque items DrawOpaque left out, with the depth texture on unit 1 (kept
+  // there for blended depth readers, until UnbindSceneDepth).
   void DrawDepthReaders(size_t firstBlended, const FrameView& v, DrawState& st, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, v.sceneDepth);
@@ -485,6 +486,9 @@ struct Renderer::Gl {
       if (ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
+  }
+
+  static void UnbindSceneDepth() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -729,7 +733,8 @@ void Renderer::DrawScene(const Camera& cam) {
   if (copyDepth) {
     if (gl.depth.CopyFrom(gl.target.DrawFramebuffer(), gl.target.Width(), gl.target.Height())) {
       view.sceneDepth = gl.depth.Texture();
-      view.depthParams = Vec4(std::max(cam.nearClip, 1e-4f), cam.farClip, 1.0f / static_cast<float>(gl.target.Width()),
+      const float nearZ = std::max(cam.nearClip, 1e-4f);  // as the projection clamps them
+      view.depthParams = Vec4(nearZ, std::max(cam.farClip, nearZ * 1.01f), 1.0f / static_cast<float>(gl.target.Width()),
                               1.0f / static_cast<float>(gl.target.Height()));
       ++stats_.depthCopies;
     } else if (gl.target.Direct()) {
@@ -740,6 +745,7 @@ void Renderer::DrawScene(const Camera& cam) {
   gl.DrawSky(view, state, stats_);
   gl.DrawQuads(view, state, stats_);
   gl.DrawBlended(firstBlended, view, state, stats_);
+  if (copyDepth) Gl::UnbindSceneDepth();
   glBindVertexArray(0);
 }
 

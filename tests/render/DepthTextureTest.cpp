@@ -26,7 +26,9 @@ class DepthTexture : public testsupport::RenderFixture {
     cam->depthTextureMode = depthMode;
     renderer->SetRenderScale(scale);
     renderer->SetMsaaSamples(msaa);
-    AddMesh({{"shape", "plane"}, {"size", {30, 30}}}, Colored("water", Color(0.1f, 0.45f, 0.8f)), {0, 0, 4});
+    auto water = Colored("water", Color(0.1f, 0.45f, 0.8f));
+    water->queue = waterQueue;
+    AddMesh({{"shape", "plane"}, {"size", {30, 30}}}, water, {0, 0, 4});
     const Vec3 box(0, 0, 2.5f), half(0.6f, 0.6f, 0.6f);
     if (withBox) AddMesh({{"shape", "box"}, {"size", {1.2, 1.2, 1.2}}}, Colored("unlit", Color(1, 0, 0)), box);
     Shot s;
@@ -43,6 +45,47 @@ class DepthTexture : public testsupport::RenderFixture {
     return s;
   }
 
+  int waterQueue = Material::kQueueOpaque;
+
+  // The water with a box standing in it, mode off and on, against the water alone.
+  void ExpectFoamOnlyAroundTheBox() {
+    const Shot water = Render(false, Camera::kDepthNone);
+    ASSERT_GT(water.image.Share(0, 120, 160, 240, testsupport::Bluish), 0.8) << "the water fills the lower view";
+
+    // With nothing in it, the water looks the same with the mode on.
+    EXPECT_EQ(Render(false, Camera::kDepth).image.rgba, water.image.rgba);
+
+    // Mode off: the box covers its own pixels and the water around it draws as without it.
+    const Shot off = Render(true, Camera::kDepthNone);
+    ASSERT_GT(off.image.Share((off.x0 + off.x1) / 2 - 3, (off.y0 + off.y1) / 2 - 3, (off.x0 + off.x1) / 2 + 3,
+                              (off.y0 + off.y1) / 2 + 3, testsupport::Reddish),
+              0.9);
+    for (int y = 0; y < off.image.height; ++y)
+      for (int x = 0; x < off.image.width; ++x) {
+        const bool onBox = x >= off.x0 && x < off.x1 && y >= off.y0 && y < off.y1;
+        if (!onBox) {
+          ASSERT_EQ(Difference(off.image, water.image, x, y), 0) << "at " << x << ", " << y;
+        }
+      }
+
+    // Mode on: water pixels near the box brighten; water far from it stays as it was.
+    const Shot on = Render(true, Camera::kDepth);
+    int foam = 0, strong = 0, darker = 0, distant = 0;
+    for (int y = 0; y < on.image.height; ++y)
+      for (int x = 0; x < on.image.width; ++x) {
+        if (Difference(off.image, water.image, x, y) != 0) continue;  // the box's own pixels
+        if (Difference(on.image, off.image, x, y) == 0) continue;
+        ++foam;
+        const int gain = Brightness(on.image, x, y) - Brightness(off.image, x, y);
+        darker += gain <= 0 ? 1 : 0;
+        strong += gain > 60 ? 1 : 0;
+        distant += x >= on.x0 - 12 && x < on.x1 + 12 && y >= on.y0 - 12 && y < on.y1 + 12 ? 0 : 1;
+      }
+    EXPECT_EQ(darker, 0) << "foam only brightens";
+    EXPECT_EQ(distant, 0) << "changed pixels far from the box";
+    EXPECT_GT(strong, 40) << "a bright foam line along the box's foot, of " << foam << " changed pixels";
+  }
+
   static int Difference(const Image& a, const Image& b, int x, int y) {
     int most = 0;
     for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a.At(x, y)[c] - b.At(x, y)[c]));
@@ -52,40 +95,11 @@ class DepthTexture : public testsupport::RenderFixture {
 };
 
 TEST_F(DepthTexture, WaterFoamsOnlyWhereTheBoxMeetsItAndOnlyWithTheMode) {
-  const Shot water = Render(false, Camera::kDepthNone);
-  ASSERT_GT(water.image.Share(0, 120, 160, 240, testsupport::Bluish), 0.8) << "the water fills the lower view";
-
-  // With nothing in it, the water looks the same with the mode on.
-  EXPECT_EQ(Render(false, Camera::kDepth).image.rgba, water.image.rgba);
-
-  // Mode off: the box covers its own pixels and the water around it draws as without it.
-  const Shot off = Render(true, Camera::kDepthNone);
-  ASSERT_GT(off.image.Share((off.x0 + off.x1) / 2 - 3, (off.y0 + off.y1) / 2 - 3, (off.x0 + off.x1) / 2 + 3,
-                            (off.y0 + off.y1) / 2 + 3, testsupport::Reddish),
-            0.9);
-  for (int y = 0; y < off.image.height; ++y)
-    for (int x = 0; x < off.image.width; ++x) {
-      const bool onBox = x >= off.x0 && x < off.x1 && y >= off.y0 && y < off.y1;
-      if (!onBox) {
-        ASSERT_EQ(Difference(off.image, water.image, x, y), 0) << "at " << x << ", " << y;
-      }
-    }
-
-  // Mode on: water pixels near the box brighten; water far from it stays as it was.
-  const Shot on = Render(true, Camera::kDepth);
-  int foam = 0, strong = 0;
-  for (int y = 0; y < on.image.height; ++y)
-    for (int x = 0; x < on.image.width; ++x) {
-      if (Difference(off.image, water.image, x, y) != 0) continue;  // the box's own pixels
-      if (Difference(on.image, off.image, x, y) == 0) continue;
-      ++foam;
-      const int gain = Brightness(on.image, x, y) - Brightness(off.image, x, y);
-      EXPECT_GT(gain, 0) << "foam only brightens, at " << x << ", " << y;
-      strong += gain > 60 ? 1 : 0;
-      const bool nearBox = x >= on.x0 - 12 && x < on.x1 + 12 && y >= on.y0 - 12 && y < on.y1 + 12;
-      EXPECT_TRUE(nearBox) << "foam far from the box at " << x << ", " << y;
-    }
-  EXPECT_GT(strong, 40) << "a bright foam line along the box's foot, of " << foam << " changed pixels";
+  for (int queue : {Material::kQueueOpaque, Material::kQueueTransparent}) {
+    SCOPED_TRACE(queue == Material::kQueueOpaque ? "opaque water" : "blended water");
+    waterQueue = queue;
+    ExpectFoamOnlyAroundTheBox();
+  }
 }
 
 TEST_F(DepthTexture, FoamShowsOnEveryKindOfTarget) {
