@@ -1,6 +1,7 @@
 // The whole game drawn: boots the engine and the game with the renderer, lets
 // the autopilot race one race and reports start-up and per-frame figures.
 //   bench_game_frames [--window] [--real-time] [--seconds S] [--size WxH] [--shots DIR --at F,F,...]
+//                     [--depth-texture off]
 // Headless (SDL's offscreen driver) on a virtual 60 Hz clock unless --window;
 // --real-time runs on the real clock, paced by the game's target frame rate.
 // One line of key=value pairs:
@@ -8,6 +9,8 @@
 //   fps, interval_p50_ms, interval_p95_ms, over_33ms  frame intervals after the first
 //   submit_ms, draws, triangles  the render phase's CPU time, draw calls, triangles
 //                                  of the visible renderers, averaged per frame
+//   depth_copies  copies of the scene's depth per frame (the camera's depth texture);
+//                 --depth-texture off keeps the main camera from asking for one
 // With --shots, frames F,... are written as DIR/frame-F.png (the picture as drawn;
 // headless only, unless the renderer keeps an offscreen target).
 
@@ -28,6 +31,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -43,7 +47,7 @@ double Now() {
 const double kProcessStart = Now();
 
 struct Options {
-  bool window = false, realTime = false;
+  bool window = false, realTime = false, depthTexture = true;
   double seconds = 0;  // 0: until the race ends
   int width = 540, height = 960;
   std::string shots;
@@ -59,6 +63,8 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--seconds" && more) o.seconds = std::atof(argv[++i]);
     else if (a == "--size" && more && std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) == 2) {}
     else if (a == "--shots" && more) o.shots = argv[++i];
+    else if (a == "--depth-texture" && more && (std::string(argv[i + 1]) == "on" || std::string(argv[i + 1]) == "off"))
+      o.depthTexture = std::string(argv[++i]) == "on";
     else if (a == "--at" && more) {
       std::stringstream list(argv[++i]);
       for (std::string f; std::getline(list, f, ',');) o.at.push_back(std::atoll(f.c_str()));
@@ -91,6 +97,8 @@ class FrameProbe final : public Service {
   FrameProbe(const Options& o, Renderer& r) : options_(o), renderer_(r) {}
   void OnEndFrame() override {
     const double now = Now();
+    if (!options_.depthTexture)
+      if (Camera* cam = Camera::Main()) cam->depthTextureMode = Camera::kDepthNone;
     const long long frame = static_cast<long long>(Time::FrameCount());
     if (frame == 0) {
       std::vector<uint8_t> px;
@@ -104,13 +112,14 @@ class FrameProbe final : public Service {
       Screenshot::Capture(options_.shots + "/frame-" + std::to_string(frame) + ".png");
     submit += renderer_.Stats().submitSeconds;
     draws += renderer_.Stats().drawCalls;
+    depthCopies += renderer_.Stats().depthCopies;
     triangles += VisibleTriangles();
     intervals.push_back(now - last_);
     last_ = now;
     if (options_.seconds > 0 && now - started_ >= options_.seconds) Application::Quit();
   }
 
-  double firstFrame = 0, submit = 0, draws = 0, triangles = 0;
+  double firstFrame = 0, submit = 0, draws = 0, triangles = 0, depthCopies = 0;
   std::vector<double> intervals;
 
  private:
@@ -146,6 +155,8 @@ int main(int argc, char** argv) {
   }
   // The autopilot plays one race through the screens; the game quits on its result.
   eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>()->races = 1;
+  if (!o.depthTexture)
+    if (Camera* cam = Camera::Main()) cam->depthTextureMode = Camera::kDepthNone;
   FrameProbe* probe = eng.AddService(std::make_unique<FrameProbe>(o, *renderer));
   eng.Run();
 
@@ -157,10 +168,10 @@ int main(int argc, char** argv) {
   for (double i : intervals) total += i;
   std::printf(
       "first_frame_ms=%.1f frames=%zu fps=%.2f interval_p50_ms=%.2f interval_p95_ms=%.2f over_33ms=%ld "
-      "submit_ms=%.3f draws=%.1f triangles=%.0f\n",
+      "submit_ms=%.3f draws=%.1f triangles=%.0f depth_copies=%.2f\n",
       firstFrame * 1e3, intervals.size(), n / std::max(total, 1e-9), Percentile(intervals, 0.5) * 1e3,
       Percentile(intervals, 0.95) * 1e3,
       static_cast<long>(std::count_if(intervals.begin(), intervals.end(), [](double i) { return i > 0.033; })),
-      submit / n * 1e3, draws / n, triangles / n);
+      submit / n * 1e3, draws / n, triangles / n, probe->depthCopies / n);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "race/ResourceManager.h"
 #include "race/Slide.h"
 #include "services/AudioManager.h"
+#include "services/CameraDepthTextureMode.h"
 #include "services/ParticleManager.h"
 #include "services/ScreenOptimizer.h"
 #include "services/UIParticleSystems.h"
@@ -62,6 +63,7 @@ void RegisterGameComponents() {
       .Field("particleTexture", &UIParticleSystems::particleTexture)
       .Field("particleSprite", &UIParticleSystems::particleSprite)
       .Field("particleSpriteRect", &UIParticleSystems::particleSpriteRect);
+  r.Register<CameraDepthTextureMode>("CameraDepthTextureMode").Field("depthTextureMode", &CameraDepthTextureMode::depthTextureMode);
   r.Register<CameraMovement>("CameraMovement").Field("offset", &CameraMovement::offset);
   r.Register<LevelController>("LevelController");
   r.Register<FinishLine>("FinishLine");

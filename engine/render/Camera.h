@@ -13,8 +13,10 @@ namespace engine {
 
 class Camera : public Component {
  public:
-  /// depthTextureMode flags (kept for effects that read scene depth).
-  static constexpr int kDepthNone = 0, kDepth = 1, kDepthNormals = 2;
+  /// depthTextureMode flags. Any of them makes the renderer keep a depth texture
+  /// of the opaque pass for the passes after it (the water's soft edges read it);
+  /// normals and motion vectors are not drawn, their flags ask for depth alone.
+  static constexpr int kDepthNone = 0, kDepth = 1, kDepthNormals = 2, kMotionVectors = 4;
 
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.1f;
@@ -30,6 +32,7 @@ class Camera : public Component {
   /// The first shown, enabled camera tagged "MainCamera", else the first shown, enabled one.
   static Camera* Main();
   bool HasSkyGradient() const { return skyTop.a > 0 || skyBottom.a > 0; }
+  bool WantsDepthTexture() const { return depthTextureMode != kDepthNone; }
 
   float Aspect() const;
   Mat4 ViewMatrix() const;

@@ -68,7 +68,7 @@ void RenderTarget::Ensure(int width, int height, int samples) {
 }
 
 void RenderTarget::BindForDrawing() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   glViewport(0, 0, width_, height_);
 }
 

@@ -19,6 +19,8 @@ class RenderTarget {
   bool Direct() const { return direct_; }
   /// Binds the framebuffer the scene draws into.
   void BindForDrawing() const;
+  /// The GL name of that framebuffer (0: the window).
+  unsigned int DrawFramebuffer() const { return direct_ ? 0 : samples_ > 0 ? msFbo_ : fbo_; }
   /// Copies the multisampled picture into the resolved one (no-op without MSAA or direct).
   void Resolve() const;
   /// Scales the resolved picture onto the default framebuffer of the given size (no-op direct).

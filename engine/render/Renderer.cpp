@@ -14,6 +14,7 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -125,6 +126,7 @@ struct Renderer::Gl {
   GpuMeshCache meshes;
   TextureCache textures;
   RenderTarget target;
+  DepthTexture depth;
   MeshHandle fallbackMesh;
   GLuint emptyVao = 0;  // the sky draws from gl_VertexID alone
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -221,6 +223,8 @@ struct Renderer::Gl {
     const RenderSettings* env;
     Vec3 lightDir, lightColor;  // colour times intensity
     float time;
+    unsigned int sceneDepth;  // the depth texture, once copied this frame; 0 for none
+    Vec4 depthParams;         // near, far, 1 / target width, 1 / target height
   };
   // GL state the draw passes carry from one to the next, so that they change it only when needed.
   struct DrawState {
@@ -240,7 +244,9 @@ struct Renderer::Gl {
             &RenderSettings::Current(),
             light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f)),
             Vec3(lc.r * li, lc.g * li, lc.b * li),
-            static_cast<float>(Time::RealtimeSinceStartup())};
+            static_cast<float>(Time::RealtimeSinceStartup()),
+            0,
+            Vec4(0)};
   }
 
   // Binds program `p`, setting the frame's shared uniforms the first time it is used in a frame.
@@ -264,6 +270,9 @@ struct Renderer::Gl {
       glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
       glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
       glUniform1f(u.time, v.time);
+      // Zeros tell a depth-reading shader that there is no scene depth: it draws as without one.
+      const Vec4 dp = v.sceneDepth ? v.depthParams : Vec4(0);
+      glUniform4f(u.depthParams, dp.x, dp.y, dp.z, dp.w);
     }
     return u;
   }
@@ -437,9 +446,17 @@ struct Renderer::Gl {
     ++stats.drawCalls;
   }
 
-  // The opaque items, one instanced draw per run of the same material and mesh;
+  // Items whose shader compares them with the scene's depth: drawn after the
+  // opaque pass's depth is copied, so that they are not in it themselves.
+  static bool ReadsSceneDepth(const DrawItem& it) { return it.program == kProgWater; }
+  bool AnyDepthReader() const {
+    return std::any_of(items.begin(), items.end(), [](const DrawItem& it) { return ReadsSceneDepth(it); });
+  }
+
+  // The opaque items, one instanced draw per run of the same material and mesh,
+  // leaving out those that read the scene's depth when `deferDepthReaders`;
   // returns the index of the first blended item.
-  size_t DrawOpaque(const FrameView& v, DrawState& st, RenderStats& stats) {
+  size_t DrawOpaque(const FrameView& v, DrawState& st, RenderStats& stats, bool deferDepthReaders) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -450,10 +467,31 @@ struct Renderer::Gl {
     while (i < items.size() && !items[i].material->Blended()) {
       size_t j = i + 1;
       while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
-      DrawBatch(i, j - i, v, st, stats);
+      if (!deferDepthReaders || !ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
     return i;
+  }
+
+  // The opaque items DrawOpaque left out, with the depth texture on unit 1 (kept
+  // there for blended depth readers, until UnbindSceneDepth).
+  void DrawDepthReaders(size_t firstBlended, const FrameView& v, DrawState& st, RenderStats& stats) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, v.sceneDepth);
+    glActiveTexture(GL_TEXTURE0);
+    size_t i = 0;
+    while (i < firstBlended) {
+      size_t j = i + 1;
+      while (j < firstBlended && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      if (ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
+      i = j;
+    }
+  }
+
+  static void UnbindSceneDepth() {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
   }
 
   // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
@@ -606,6 +644,8 @@ int Renderer::TargetHeight() const {
 
 bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
 
+bool Renderer::HasDepthTexture() const { return gl_ && gl_->depth.Texture() != 0; }
+
 void Renderer::SetMsaaSamples(int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -664,7 +704,8 @@ void Renderer::BeginTarget(const Camera* cam) {
   // a window's buffer holds after the swap.
   const int w = TargetWidth(), h = TargetHeight();
   const bool oneToOne = w == window_->DrawableWidth() && h == window_->DrawableHeight() && samples_ == 0;
-  if (oneToOne && config_.screenshotDir.empty())
+  const bool depthFromWindow = !(cam && cam->WantsDepthTexture() && depthFromWindowRefused_);
+  if (oneToOne && config_.screenshotDir.empty() && depthFromWindow)
     gl.target.EnsureDirect(w, h);
   else
     gl.target.Ensure(w, h, samples_);
@@ -678,17 +719,33 @@ void Renderer::BeginTarget(const Camera* cam) {
 
 void Renderer::DrawScene(const Camera& cam) {
   Gl& gl = *gl_;
-  const Gl::FrameView view = Gl::ViewOf(cam);
+  Gl::FrameView view = Gl::ViewOf(cam);
   gl.GatherVisible(view, stats_);
   gl.SortItems();
   gl.BuildBlobShadows(stats_);
   gl.BuildBillboards(view);
   gl.UploadItemInstances();
   Gl::DrawState state;
-  const size_t firstBlended = gl.DrawOpaque(view, state, stats_);
+  if (!cam.WantsDepthTexture()) gl.depth.Release();
+  // The copy waits for the opaque pass to be drawn: only a frame with something to read it pays for it.
+  const bool copyDepth = cam.WantsDepthTexture() && gl.AnyDepthReader();
+  const size_t firstBlended = gl.DrawOpaque(view, state, stats_, copyDepth);
+  if (copyDepth) {
+    if (gl.depth.CopyFrom(gl.target.DrawFramebuffer(), gl.target.Width(), gl.target.Height())) {
+      view.sceneDepth = gl.depth.Texture();
+      const float nearZ = std::max(cam.nearClip, 1e-4f);  // as the projection clamps them
+      view.depthParams = Vec4(nearZ, std::max(cam.farClip, nearZ * 1.01f), 1.0f / static_cast<float>(gl.target.Width()),
+                              1.0f / static_cast<float>(gl.target.Height()));
+      ++stats_.depthCopies;
+    } else if (gl.target.Direct()) {
+      depthFromWindowRefused_ = true;  // from the next frame on, the offscreen target's depth is copied
+    }
+    gl.DrawDepthReaders(firstBlended, view, state, stats_);  // without a copy they draw as they would without one
+  }
   gl.DrawSky(view, state, stats_);
   gl.DrawQuads(view, state, stats_);
   gl.DrawBlended(firstBlended, view, state, stats_);
+  if (copyDepth) Gl::UnbindSceneDepth();
   glBindVertexArray(0);
 }
 

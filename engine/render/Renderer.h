@@ -9,6 +9,13 @@
 // by shader, material and mesh; blob shadows; blended draws back to front by
 // queue; billboards; then the overlays (the UI) into the same target; MSAA
 // where the driver offers it. Steady-state frames allocate nothing.
+//
+// When the camera asks for a depth texture (Camera::depthTextureMode), the
+// opaque pass's depth is copied into one before the surfaces that read it (the
+// water) are drawn, in the frames where such a surface is in view; with none
+// asked for, no texture exists and nothing is copied.
+// Straight into the window, the window's own depth is copied: one depth copy a
+// frame instead of an offscreen target's extra colour copy.
 
 #include <functional>
 #include <memory>
@@ -30,6 +37,7 @@ struct RenderStats {
   int visibleRenderers = 0;
   int culledRenderers = 0;
   int shadows = 0;
+  int depthCopies = 0;       // copies of the scene's depth into the depth texture (0 or 1)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
 };
 
@@ -55,6 +63,9 @@ class Renderer final : public Service {
   int MsaaSamples() const { return samples_; }
   /// True when the last frame was drawn straight into the window (no offscreen target).
   bool DrewToWindow() const;
+  /// True while a depth texture exists: from the first frame whose camera asked for one
+  /// with a depth-reading surface in view, until a frame whose camera asks for none.
+  bool HasDepthTexture() const;
 
   /// Called after the 3D pass with the GL context current and the scene's target
   /// bound (depth still usable); the arguments are the target's size. Returns an id.
@@ -114,6 +125,7 @@ class Renderer final : public Service {
   bool endShotWritten_ = false;
   long long framesRendered_ = 0;
   long long lastFrame_ = -1;
+  bool depthFromWindowRefused_ = false;  // the window's depth could not be copied once: draw offscreen
 };
 
 }  // namespace engine

@@ -97,8 +97,15 @@ const Source kWater = {"water",
                        "uniform float uTime;\n"
                        "uniform vec3 uLightDir;\n"
                        "uniform vec3 uLightColor;\n"
-                       "uniform vec3 uAmbientSky;\n" FLUME_FOG
+                       "uniform vec3 uAmbientSky;\n"
+                       "uniform highp sampler2D uSceneDepth;\n"
+                       "uniform vec4 uDepthParams;\n"  // near, far, 1 / target size; all 0 without scene depth
+                       FLUME_FOG
                        "out vec4 fragColor;\n"
+                       "float ViewDepth(float d) {\n"  // a depth buffer value as metres along the view
+                       "  float n = uDepthParams.x, f = uDepthParams.y;\n"
+                       "  return 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));\n"
+                       "}\n"
                        "void main() {\n"
                        "  vec3 n = normalize(vNormal);\n"
                        "  vec2 p = vWorld.xz;\n"
@@ -112,6 +119,15 @@ const Source kWater = {"water",
                        "  vec4 base = uColor * texture(uTexture, vUv);\n"
                        "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n"
                        "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n"
+                       // where something stands in the water, the little water in front of it
+                       // foams: a bright band at the contact line that the caustics break up
+                       "  if (uDepthParams.x > 0.0) {\n"
+                       "    float under = texture(uSceneDepth, gl_FragCoord.xy * uDepthParams.zw).r;\n"
+                       "    float gap = max(ViewDepth(under) - ViewDepth(gl_FragCoord.z), 0.0);\n"
+                       "    float edge = 1.0 - smoothstep(0.0, 0.8, gap);\n"
+                       "    float foam = edge * edge * (0.55 + 0.45 * lines) + (1.0 - smoothstep(0.0, 0.2, gap)) * 0.5;\n"
+                       "    c = mix(c, max(c, vec3(0.94, 0.99, 1.0)), clamp(foam, 0.0, 0.95));\n"
+                       "  }\n"
                        "  fragColor = vec4(ApplyFog(c, vWorld), clamp(base.a + fresnel * 0.3, 0.0, 1.0));\n"
                        "}\n"};
 

@@ -234,9 +234,11 @@ Obj FinishArea(double lipZ, int level) {
                    .Comp({{"type", "Multiplier"}, {"multiply", kMultipliers[r]}}));
   }
   const double fieldEnd = start + padLength * rows;
-  area.Child(Obj("Pool").Tag("Water").Layer("Ground").Pos(0, -0.35, fieldEnd / 2)
+  // The water's surface runs up the pads' sides and the palms' trunks, where it
+  // foams; its collider stays 0.2 lower, at the height racers have always splashed into.
+  area.Child(Obj("Pool").Tag("Water").Layer("Ground").Pos(0, -0.15, fieldEnd / 2)
                  .Mesh(Box(60, 0.3, fieldEnd + 60), "Materials/Track/Water")
-                 .Comp({{"type", "BoxCollider"}, {"size", V3(60, 0.3, fieldEnd + 60)}}));
+                 .Comp({{"type", "BoxCollider"}, {"center", V3(0, -0.2, 0)}, {"size", V3(60, 0.3, fieldEnd + 60)}}));
   // Two looks: palms and flags, or floating rings and buoys.
   Obj decoA("PalmsAndFlags");
   decoA.Id("decoA");
