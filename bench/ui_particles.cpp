@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "HeadlessWindow.h"
 #include "core/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
@@ -91,15 +92,8 @@ BENCHMARK(BM_ParticleScreenFrame);
 // The same frame plus GL submission (upload, the masked batch's scissor, draw calls) on the offscreen driver.
 void BM_ParticleScreenSubmit(benchmark::State& state) {
   ConfettiScreen s;
-  WindowSettings settings;
-  settings.width = 1080;
-  settings.height = 1920;
-  settings.headless = true;
-  const std::unique_ptr<Window> gl = Window::Open(settings);
-  if (!gl) {
-    state.SkipWithError("no GL context");
-    return;
-  }
+  const std::unique_ptr<Window> gl = bench::OpenHeadlessWindow(state);
+  if (!gl) return;
   s.ui->Draw(gl->DrawableWidth(), gl->DrawableHeight());
   const long long before = bench::g_allocations.load();
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeadlessWindow.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Window.h"
@@ -138,15 +139,8 @@ BENCHMARK(BM_EngineFrameNoTextChange);
 // GL submission of the built list (upload and draw calls), on the offscreen driver.
 void BM_Submit(benchmark::State& state) {
   Screen60 s;
-  WindowSettings settings;
-  settings.width = 1080;
-  settings.height = 1920;
-  settings.headless = true;
-  const std::unique_ptr<Window> gl = Window::Open(settings);
-  if (!gl) {
-    state.SkipWithError("no GL context");
-    return;
-  }
+  const std::unique_ptr<Window> gl = bench::OpenHeadlessWindow(state);
+  if (!gl) return;
   s.ui->Draw(gl->DrawableWidth(), gl->DrawableHeight());
   int frame = 0;
   const long long before = bench::g_allocations.load();
