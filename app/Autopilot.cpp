@@ -15,7 +15,6 @@
 
 namespace {
 constexpr double kLookSeconds = 0.6;  // a player looks at a screen before tapping
-constexpr float kReferenceWidth = 1080;
 
 bool Shown(const engine::Ref<engine::SceneObject>& screen) { return screen && screen->ActiveInHierarchy(); }
 }  // namespace
@@ -103,7 +102,7 @@ void Autopilot::Race(engine::InputState& input) {
   }
   // The racer's steering force is 7 N per reference pixel (1080 across) the finger moves this frame.
   const float accel = std::clamp(10.0f * (targetX - p.x) - 5.0f * v.x, -40.0f, 40.0f);
-  const float move = accel / 7.0f * engine::Screen::Width() / kReferenceWidth;
+  const float move = accel / 7.0f * engine::Screen::Width() / PlayerMovement::kReferenceWidth;
   if (!down_) {
     input.FeedPointerDown({fingerX_, y});
     down_ = true;

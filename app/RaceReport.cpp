@@ -13,11 +13,14 @@
 #include "ui/UIManager.h"
 #include "ui/UIPause.h"
 
+namespace {
+std::string CannotWrite(const std::string& path) { return "cannot write the report to '" + path + "'"; }
+}  // namespace
+
 bool RaceReport::CanWrite(const std::string& path, std::string& error) {
   if (path.empty() || path == "-") return true;
-  std::ofstream probe(path, std::ios::app);
-  if (probe) return true;
-  error = "cannot write the report to '" + path + "'";
+  if (std::ofstream(path, std::ios::app)) return true;
+  error = CannotWrite(path);
   return false;
 }
 
@@ -30,7 +33,7 @@ bool RaceReport::OpenReport(const std::string& path, std::string& error) {
   }
   file_.open(path, std::ios::app);
   if (!file_) {
-    error = "cannot write the report to '" + path + "'";
+    error = CannotWrite(path);
     reporting_ = false;
     return false;
   }

@@ -32,14 +32,7 @@ struct ConfettiScreen {
   ParticleSystem* system = nullptr;
 
   ConfettiScreen() {
-    EngineConfig config;
-    config.headless = true;
-    config.noRender = true;
-    config.fixedDt = 1.0 / 60;
-    config.dataDir = "/tmp/flumerush-bench-ui-particles";
-    config.resourcesDir = FLUME_RESOURCES_DIR;
-    eng = std::make_unique<Engine>(config);
-    engine::Screen::SetSize(1080, 1920);
+    eng = bench::HeadlessUiEngine("/tmp/flumerush-bench-ui-particles");
     RegisterGameComponents();
     ui = &InstallUi(*eng);
     Scene& scene = eng->GetScene();

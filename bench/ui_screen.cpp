@@ -37,14 +37,7 @@ struct Screen60 {
   int elements = 0;
 
   Screen60() {
-    EngineConfig config;
-    config.headless = true;
-    config.noRender = true;
-    config.fixedDt = 1.0 / 60;
-    config.dataDir = "/tmp/flumerush-bench-ui";
-    config.resourcesDir = FLUME_RESOURCES_DIR;
-    eng = std::make_unique<Engine>(config);
-    engine::Screen::SetSize(1080, 1920);
+    eng = bench::HeadlessUiEngine("/tmp/flumerush-bench-ui");
     ui = &InstallUi(*eng);
     Scene& scene = eng->GetScene();
     SceneObject* root = scene.CreateObject("Canvas");

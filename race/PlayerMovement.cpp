@@ -20,9 +20,6 @@
 
 using engine::Vec3;
 
-namespace {
-constexpr float kReferenceWidth = 1080;
-}  // namespace
 
 void PlayerMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
@@ -51,7 +48,6 @@ void PlayerMovement::Update() {
 
   if (!isFly && body.Position().y > 6.0f) isFly = true;
 
-  // Finger movement in pixels of the 1080-wide reference screen, so a swipe steers alike on every phone.
   const float pointerX = engine::Input::MousePosition().x * kReferenceWidth / static_cast<float>(std::max(engine::Screen::Width(), 1));
   // A finger held on a UI control (the pause button) is not steering the racer.
   const engine::UiSystem* ui = engine::UiSystem::Current();

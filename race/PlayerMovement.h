@@ -11,6 +11,9 @@
 
 class PlayerMovement : public engine::Component {
  public:
+  /// Steering reads finger movement in pixels of a screen this wide, so a swipe steers alike on every phone.
+  static constexpr float kReferenceWidth = 1080;
+
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::RigidBody> rb;
   float speed = 0;

@@ -1,8 +1,7 @@
 #include "ui/UILeave.h"
 
 #include "engine/loop/Application.h"
-#include "engine/platform/Vibration.h"
-#include "services/AudioManager.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 
 void UILeave::Start() {
@@ -21,8 +20,7 @@ void UILeave::AnimationDone() {
 }
 
 void UILeave::Cancel() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::DECLINE);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::DECLINE);
   if (anim) {
     anim->SetEnabled(true);
     anim->Play("Close");

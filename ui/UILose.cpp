@@ -1,8 +1,8 @@
 #include "ui/UILose.h"
 
-#include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
 #include "ui/ResultBoard.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 
 void UILose::Start() {
@@ -20,13 +20,11 @@ void UILose::EnableUI() {
 void UILose::UpdatePosition(int place) { ResultBoard{position.Get()}.UpdatePosition(place); }
 
 void UILose::Continue() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
   if (auto* ui = UIManager::Instance()) ui->StartTransition(0, true);
 }
 
 void UILose::Retry() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
   if (auto* ui = UIManager::Instance()) ui->StartTransition(true);
 }

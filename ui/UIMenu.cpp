@@ -1,8 +1,7 @@
 #include "ui/UIMenu.h"
 
 #include "core/GameManager.h"
-#include "engine/platform/Vibration.h"
-#include "services/AudioManager.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -44,18 +43,15 @@ void UIMenu::Play() {
   GameManager* gm = GameManager::Instance();
   if (gm && !gm->levelController) {
     // Nothing to race (the level files are broken, already reported): stay here and say so.
-    if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::DECLINE);
-    engine::Vibration::Vibrate(25);
+    PressFeedback(SFX::DECLINE);
     if (notice) notice->SetText(kNoLevel);
     return;
   }
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::COUNTDOWN, 0);
 }
 
 void UIMenu::Setting() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::SETTINGS, 0);
 }

@@ -3,9 +3,9 @@
 #include "core/GameManager.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Vibration.h"
 #include "engine/tween/Tweens.h"
 #include "services/AudioManager.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 #include "ui/UISettings.h"
 
@@ -47,8 +47,7 @@ void UIPause::EnableUI() {
 }
 
 void UIPause::Resume() {
-  engine::Vibration::Vibrate(25);
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+  PressFeedback(SFX::ACCEPT);
   if (anim) anim->Play("Close");
   if (UnPause.Running()) StopRoutine(UnPause);
   UnPause = StartRoutine(_UnPause());
@@ -79,8 +78,7 @@ engine::Routine UIPause::_UnPause() {
 }
 
 void UIPause::Home() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::DECLINE);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::DECLINE);
   engine::Time::SetTimeScale(1);
   if (UnPause.Running()) StopRoutine(UnPause);
   // The race is abandoned here: a landing under the wipe must not score or bring up a result.

@@ -5,6 +5,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiTweens.h"
 #include "services/AudioManager.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 
 engine::Toggle* UISettings::Switch(int index) const {
@@ -44,16 +45,14 @@ void UISettings::Init() {
 }
 
 void UISettings::Accept() {
-  engine::Vibration::Vibrate(25);
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+  PressFeedback(SFX::ACCEPT);
   if (anim) anim->Play("Close");
   if (auto* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, 0.5f);
 }
 
 void UISettings::Feedback() {
   if (!GetObject().ActiveInHierarchy()) return;  // applying a stored value at start-up is silent
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
 }
 
 void UISettings::Slide(int index, bool active) {

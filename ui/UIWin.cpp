@@ -1,8 +1,8 @@
 #include "ui/UIWin.h"
 
-#include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
 #include "ui/ResultBoard.h"
+#include "ui/ButtonFeedback.h"
 #include "ui/UIManager.h"
 
 void UIWin::Start() {
@@ -19,7 +19,6 @@ void UIWin::EnableUI() {
 void UIWin::UpdatePosition(int place) { ResultBoard{position.Get()}.UpdatePosition(place); }
 
 void UIWin::Continue() {
-  if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
-  engine::Vibration::Vibrate(25);
+  PressFeedback(SFX::ACCEPT);
   if (auto* ui = UIManager::Instance()) ui->StartTransition(0, true);
 }

@@ -41,13 +41,8 @@ Json Loading() {
     band.Pos(i % 2 ? 60 : -60, -80);
     waves.Child(band);
   }
-  Node title("Title");
+  Node title = Logo(940, 210, 200, 110, c::kHud);
   title.Centre(0.5, 0.62, 0, 0, 940, 420);
-  Node flume("Flume");
-  flume.Centre(0.5, 1, 0, -110, 940, 210).Label("FLUME", 200, c::kWhite, "center", c::kInk, 10).Shadow("#00000070", -10);
-  Node rush("Rush");
-  rush.Centre(0.5, 0, 0, 110, 940, 210).Label("RUSH", 200, c::kHud, "center", c::kInk, 10).Shadow("#00000070", -10);
-  title.Child(flume).Child(rush);
   Node text("LoadingText");
   text.Id("loadingText").Centre(0.5, 0, 0, 450, 760, 90).Label("LOADING", 64, c::kWhite, "left", c::kInk, 4);
   Node bar("LoadingBar");
@@ -82,13 +77,8 @@ Json MainMenu() {
                                   {"notice", Ref("menuNotice")}});
   root.Comp({{"type", "Animator"}});
 
-  Node title("Title");
+  Node title = Logo(960, 190, 190, 95, c::kMenu);
   title.Centre(0.5, 1, 0, -300, 960, 400);
-  Node flume("Flume");
-  flume.Centre(0.5, 1, 0, -95, 960, 190).Label("FLUME", 190, c::kWhite, "center", c::kInk, 10).Shadow("#00000070", -10);
-  Node rush("Rush");
-  rush.Centre(0.5, 0, 0, 95, 960, 190).Label("RUSH", 190, c::kMenu, "center", c::kInk, 10).Shadow("#00000070", -10);
-  title.Child(flume).Child(rush);
 
   Node pill("LevelPill");
   pill.Centre(0.5, 1, 0, -575, 360, 110).Image(c::kInk, 55);

@@ -121,6 +121,17 @@ inline Node DialogPanel(const std::string& title, const std::string& accent, dou
   return panel.Child(card).Child(heading);
 }
 
+/// The game's name on two lines, "FLUME" over "RUSH" (in `rushColour`), each line
+/// `w` x `lineH` and `inset` from the top or bottom edge of the box its caller places.
+inline Node Logo(double w, double lineH, double size, double inset, const std::string& rushColour) {
+  Node logo("Title");
+  Node flume("Flume");
+  flume.Centre(0.5, 1, 0, -inset, w, lineH).Label("FLUME", size, colour::kWhite, "center", colour::kInk, 10).Shadow("#00000070", -10);
+  Node rush("Rush");
+  rush.Centre(0.5, 0, 0, inset, w, lineH).Label("RUSH", size, rushColour, "center", colour::kInk, 10).Shadow("#00000070", -10);
+  return logo.Child(flume).Child(rush);
+}
+
 /// A heading in the screen's accent, outlined for any background.
 inline Node Heading(const std::string& name, const std::string& text, const std::string& accent, double size = 120) {
   Node h(name);
