@@ -76,9 +76,9 @@ void RankLabels::Update(const LevelController& level) {
   const GameManager* gm = GameManager::Instance();
   targets_.assign(labels_.size(), 0.0f);
   if (cam) Targets(*cam, static_cast<float>(engine::Screen::Height()), labels_, gm && gm->IsGameplay(), targets_);
-  const float step = kFadePerSecond * engine::Time::UnscaledDeltaTime();
+  const float dt = engine::Time::UnscaledDeltaTime();
   for (size_t i = 0; i < texts_.size(); ++i) {
     const float a = texts_[i]->GetAlpha();
-    texts_[i]->SetAlpha(a + std::clamp(targets_[i] - a, -step, step));
+    texts_[i]->SetAlpha(a + std::clamp(targets_[i] - a, -kFadeOutPerSecond * dt, kFadeInPerSecond * dt));
   }
 }

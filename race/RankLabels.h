@@ -23,8 +23,9 @@ class RankLabels {
   /// Fully shown up to this far in front of the camera (metres), gone from kGoneAt on.
   static constexpr float kFullUntil = 12;
   static constexpr float kGoneAt = 20;
-  /// Opacity change per second.
-  static constexpr float kFadePerSecond = 5;
+  /// Opacity change per second: a label that gives way goes quicker than one appears.
+  static constexpr float kFadeInPerSecond = 5;
+  static constexpr float kFadeOutPerSecond = 12;
   /// Part of a label's box that its text covers: boxes may overlap by the rest.
   static constexpr float kInkShare = 0.75f;
 

@@ -82,7 +82,7 @@ void UIGameplay::PopKill() {
   engine::Ref<engine::RectTransform> r(rt);
   engine::Tweens::To(
       *rt, [r] { return r ? r->anchoredPosition.y : 0.0f; }, [r](float y) { if (r) r->anchoredPosition.y = y; },
-      popHome_.y + 70, kPopSeconds);
+      popHome_.y + 60, kPopSeconds);
   engine::Ref<engine::Text> pop = killPop;
   engine::Tweens::AlphaTo(*killPop, 0, kPopSeconds).SetEase(engine::Ease::InQuad).OnComplete([pop] {
     if (pop) pop->GetObject().SetActive(false);

@@ -190,9 +190,9 @@ Json Gameplay() {
   Node killText("KillText");
   killText.Id("killText").Fill(10, 4, 10, 0).Label("X0", 80, c::kLose, "center", c::kInk, 5);
   kills.Child(killText);
-  // A knock-off's points pop up just under the counter, rise into it and fade.
+  // A knock-off's points pop up under the counter (clear of the progress bar), rise and fade.
   Node killPop("KillPop");
-  killPop.Id("killPop").Centre(1, 1, -130, -215, 240, 90).Label("+100", 68, "#FFD23F", "center", c::kInk, 5)
+  killPop.Id("killPop").Centre(1, 1, -130, -300, 240, 90).Label("+100", 68, "#FFD23F", "center", c::kInk, 5)
       .Active(false);
 
   // Progress along the slide, start to finish flag.
