@@ -135,6 +135,9 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
   }
   // The format is fixed (16-bit); the rate and channel count are what the device took.
   static Output output;
+  // The device may already be pulling buffers: detach the stage (under the
+  // mixer's lock) before its state changes, then attach it again.
+  Mix_SetPostMix(nullptr, nullptr);
   Uint16 format = 0;
   Mix_QuerySpec(&output.rate, &format, &output.channels);
   output.channels = std::max(output.channels, 1);
