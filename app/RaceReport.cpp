@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
+#include "race/LevelController.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 #include "ui/UIPause.h"
@@ -76,6 +77,12 @@ void RaceReport::Update() {
     killShotIn_ = 8;  // frames until the burst of the first knock-off is on screen
   }
   if (killShotIn_ >= 0 && killShotIn_-- == 0) Shot(race + "kill");
+  const PlayerMovement* player = gm->levelController ? gm->levelController->player.Get() : nullptr;
+  if (!finishShot_ && player && player->isFinish) {
+    finishShot_ = true;
+    finishShotIn_ = 8;  // frames: the finish view is swinging in behind the racer
+  }
+  if (finishShotIn_ >= 0 && finishShotIn_-- == 0) Shot(race + "finish");
 
   if (!gm->IsGameplay()) {
     // Home in the pause dialog abandons the race: the dialog is still open under the wipe.
@@ -98,8 +105,8 @@ void RaceReport::RaceStarted() {
   racing_ = true;
   levelAtStart_ = gm->Level();
   startedAt_ = engine::Time::SinceStart();
-  midShot_ = killShot_ = landingShot_ = false;
-  killShotIn_ = -1;
+  midShot_ = killShot_ = landingShot_ = finishShot_ = false;
+  killShotIn_ = finishShotIn_ = -1;
   endedAt_ = -1;
   Shot("race" + std::to_string(finished_ + 1) + "-start");
 }

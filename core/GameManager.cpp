@@ -130,7 +130,8 @@ void GameManager::FinishGame(bool win) {
   // Unsigned 32-bit on purpose: an oversized multiplier or kill count wraps around
   // (well defined) instead of overflowing a signed int, and the wrapped value is the score.
   const auto score = static_cast<uint32_t>(Multiplier()) *
-                     (static_cast<uint32_t>(TempKill()) * 100u + static_cast<uint32_t>(PositionBonus(Position())));
+                     (static_cast<uint32_t>(TempKill()) * static_cast<uint32_t>(kKillScore) +
+                      static_cast<uint32_t>(PositionBonus(Position())));
   SetScore(static_cast<int>(score));
   if (Score() > BestScore()) SetBestScore(Score());
   if (auto* names = ResourceManager::Instance()) names->Shuffle();

@@ -19,6 +19,9 @@ class ScreenOptimizer;
 
 class GameManager : public Singleton<GameManager> {
  public:
+  /// Points a knock-off adds to the race's score (before the multiplier).
+  static constexpr int kKillScore = 100;
+
   engine::Ref<engine::Camera> cam;
   engine::Ref<CameraMovement> camMove;
   engine::Ref<LevelController> levelController;

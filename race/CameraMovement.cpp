@@ -1,7 +1,9 @@
 #include "race/CameraMovement.h"
 
 #include "core/GameManager.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "race/FinishLine.h"
 #include "race/LevelController.h"
 
 using engine::Vec3;
@@ -20,14 +22,38 @@ void CameraMovement::LateUpdate() {
       isFinish = true;
       Win();
     }
-    t.SetPosition({offset.x, p.y + offset.y, p.z - offset.z});
+    t.SetPosition(Vec3(offset.x, p.y + offset.y, p.z - offset.z) + KickOffset());
     t.LookAt(p);
+    ClearFinishGate(t.Position());
     return;
   }
   const float x = gm->isVideo ? p.x + 0.6f : t.Position().x;
   Vec3 pos{x, p.y + 3.0f, p.z - 7.37f};
   if (pos.y < 6.44f) pos.y = 6.44f;
-  t.SetPosition(pos);
+  t.SetPosition(pos + KickOffset());
+}
+
+// The kick has no sideways part, so the chase view's kept x never drifts.
+Vec3 CameraMovement::KickOffset() const { return Vec3(0, 0.18f, -0.3f) * kick_; }
+
+void CameraMovement::Kick() {
+  kickTween_.Kill();
+  kick_ = 1;
+  engine::Ref<CameraMovement> self(this);
+  kickTween_ = engine::Tweens::To(
+      *this, [self] { return self ? self->kick_ : 0.0f; }, [self](float v) { if (self) self->kick_ = v; }, 0.0f,
+      kKickSeconds);
+}
+
+// The finish view's path crosses the gate's plane right after the racer does;
+// hiding the gate as the camera nears it keeps the banner out of the lens.
+void CameraMovement::ClearFinishGate(const Vec3& cameraPos) {
+  GameManager* gm = GameManager::Instance();
+  FinishLine* gate = gm && gm->levelController ? gm->levelController->finishLine.Get() : nullptr;
+  if (gateHidden_ || !gate || cameraPos.z < gate->GetTransform().Position().z - kGateClearance) return;
+  gateHidden_ = true;
+  for (engine::MeshRenderer* r : gate->GetObject().GetComponentsInChildren<engine::MeshRenderer>())
+    if (r->Enabled()) r->SetEnabled(false);
 }
 
 void CameraMovement::Win() {
@@ -51,4 +77,6 @@ void CameraMovement::ResetCamera() {
   GetTransform().SetPosition(startPos);
   GetTransform().SetEulerAngles({35, -8, 0});
   isFinish = false;
+  kick_ = 0;
+  gateHidden_ = false;
 }

@@ -62,3 +62,5 @@ void LevelController::PositionEnemy() {
     i->rank = n <= 1 ? 1 : n;
   }
 }
+
+void LevelController::LateUpdate() { labels_.Update(*this); }

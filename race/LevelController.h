@@ -1,6 +1,7 @@
 #pragma once
 // On a level template's root: finds the racers and track pieces, colours the
-// slide for the level, and ranks the player and the bots on race events.
+// slide for the level, ranks the player and the bots on race events, and keeps
+// their floating rank labels from piling up.
 
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "race/EnemyMovement.h"
 #include "race/FinishLine.h"
 #include "race/PlayerMovement.h"
+#include "race/RankLabels.h"
 #include "race/Slide.h"
 
 class LevelController : public engine::Component {
@@ -25,4 +27,10 @@ class LevelController : public engine::Component {
   int Position();
   /// Recomputes every bot's rank.
   void PositionEnemy();
+
+  /// Keeps the racers' rank labels readable (see RankLabels).
+  void LateUpdate() override;
+
+ private:
+  RankLabels labels_;
 };

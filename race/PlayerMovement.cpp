@@ -8,9 +8,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/loop/Application.h"
+#include "engine/platform/Vibration.h"
 #include "engine/ui/UiSystem.h"
 #include "race/EnemyMovement.h"
 #include "race/LevelController.h"
+#include "race/CameraMovement.h"
 #include "race/Multiplier.h"
 #include "race/RacerVisuals.h"
 #include "services/AudioManager.h"
@@ -161,7 +163,13 @@ void PlayerMovement::KillSequence(const engine::Collision& collision) {
   GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) gm->levelController->Position();
   if (gm) gm->SetTempKill(gm->TempKill() + 1);
-  if (UIManager* ui = UIManager::Instance(); ui && ui->uiGameplay) ui->uiGameplay->UpdateKill();
+  UIManager* ui = UIManager::Instance();
+  if (ui && ui->uiGameplay) ui->uiGameplay->UpdateKill();
+  // What makes the knock-off land, on top of the rules: the points pop by the
+  // counter, a pulse in the hand, a jolt of the camera.
+  if (ui && ui->uiGameplay) ui->uiGameplay->PopKill();
+  engine::Vibration::Vibrate(kKnockOffPulseMs);
+  if (gm && gm->camMove) gm->camMove->Kick();
 }
 
 void PlayerMovement::OnTriggerEnter(engine::Collider& other) {

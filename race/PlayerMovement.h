@@ -13,6 +13,8 @@ class PlayerMovement : public engine::Component {
  public:
   /// Steering reads finger movement in pixels of a screen this wide, so a swipe steers alike on every phone.
   static constexpr float kReferenceWidth = 1080;
+  /// The vibration pulse of a knock-off, milliseconds (a button press gives 25).
+  static constexpr int kKnockOffPulseMs = 40;
 
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::RigidBody> rb;

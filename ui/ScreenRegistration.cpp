@@ -82,7 +82,8 @@ void RegisterScreenComponents() {
       .Field("killCount", &UIGameplay::killCount)
       .Field("altitudeMeter", &UIGameplay::altitudeMeter)
       .Field("pauseButton", &UIGameplay::pauseButton)
-      .Field("pause", &UIGameplay::pause);
+      .Field("pause", &UIGameplay::pause)
+      .Field("killPop", &UIGameplay::killPop);
   auto win = r.Register<UIWin>("UIWin");
   RegisterResultScreen(win);
   auto lose = r.Register<UILose>("UILose");

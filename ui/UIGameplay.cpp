@@ -6,6 +6,8 @@
 #include "core/GameManager.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 #include "race/LevelController.h"
 #include "race/RankText.h"
 #include "ui/UIManager.h"
@@ -34,6 +36,7 @@ void UIGameplay::EnableUI() {
   if (progress) progress->SetValue(0);
   if (altitude) altitude->SetValue(0);
   if (position) position->SetText("8TH");
+  HidePop();
   if (gm && level) level->SetText(std::to_string(gm->Level()));
   UpdateKill();
 }
@@ -49,6 +52,41 @@ void UIGameplay::UpdatePosition(int rank) {
 void UIGameplay::UpdateKill() {
   GameManager* gm = GameManager::Instance();
   if (gm && killCount) killCount->SetText("X" + std::to_string(gm->TempKill()));
+}
+
+void UIGameplay::HidePop() {
+  if (!killPop) return;
+  engine::Tweens::Kill(static_cast<engine::Component*>(killPop.Get()));
+  if (auto* rt = killPop->GetComponent<engine::RectTransform>()) {
+    engine::Tweens::Kill(static_cast<engine::Component*>(rt));
+    engine::Tweens::Kill(static_cast<engine::Component*>(&rt->GetTransform()));
+    if (popHomeKnown_) rt->anchoredPosition = popHome_;
+    rt->GetTransform().SetLocalScale(engine::Vec3(1));
+  }
+  killPop->GetObject().SetActive(false);
+}
+
+void UIGameplay::PopKill() {
+  if (!killPop) return;
+  auto* rt = killPop->GetComponent<engine::RectTransform>();
+  if (!rt) return;
+  if (!popHomeKnown_) {
+    popHome_ = rt->anchoredPosition;
+    popHomeKnown_ = true;
+  }
+  HidePop();
+  killPop->SetText("+" + std::to_string(GameManager::kKillScore));
+  killPop->SetAlpha(1);
+  killPop->GetObject().SetActive(true);
+  engine::Tweens::PunchScale(rt->GetTransform(), engine::Vec3(0.45f), 0.3f, 4, 0.4f);
+  engine::Ref<engine::RectTransform> r(rt);
+  engine::Tweens::To(
+      *rt, [r] { return r ? r->anchoredPosition.y : 0.0f; }, [r](float y) { if (r) r->anchoredPosition.y = y; },
+      popHome_.y + 60, kPopSeconds);
+  engine::Ref<engine::Text> pop = killPop;
+  engine::Tweens::AlphaTo(*killPop, 0, kPopSeconds).SetEase(engine::Ease::InQuad).OnComplete([pop] {
+    if (pop) pop->GetObject().SetActive(false);
+  });
 }
 
 void UIGameplay::InitPause() {

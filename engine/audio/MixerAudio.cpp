@@ -1,16 +1,21 @@
 // The audio device through SDL_mixer: every voice is a mixer channel, so
 // one-shots layer freely; a looping clip loops sample-exactly on its channel.
+// Voices are summed with headroom and the master limiter restores the level
+// (MixLimiter), so sounds that play together never clip.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioNative.h"
+#include "engine/audio/MixLimiter.h"
+#include "engine/audio/MixRecorder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -22,10 +27,11 @@ constexpr uint32_t kSlotBits = 10;
 
 class MixerAudio final : public AudioBackend {
  public:
-  MixerAudio() { Grow(kStartChannels); }
+  explicit MixerAudio(bool recordRun) : recordRun_(recordRun) { Grow(kStartChannels); }
   ~MixerAudio() override {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
+    if (recordRun_) MixRecorder::Stop();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -60,7 +66,9 @@ class MixerAudio final : public AudioBackend {
   }
 
  private:
-  static int ToMixer(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+  static int ToMixer(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MixLimiter::kVoiceGain * MIX_MAX_VOLUME));
+  }
   void Grow(int n) {
     Mix_AllocateChannels(n);
     generations_.resize(static_cast<size_t>(n), 0);
@@ -79,10 +87,22 @@ class MixerAudio final : public AudioBackend {
     return generations_[ch] == voice >> kSlotBits ? ch : -1;
   }
   std::vector<uint32_t> generations_;
+  bool recordRun_ = false;
 };
 std::atomic<void (*)()> g_probe{nullptr};
 
-void PostMix(void*, Uint8* stream, int length) {
+struct Output {
+  MixLimiter limiter;
+  int channels = 2, rate = 44100;
+};
+
+// The last stage before the device, on the audio thread.
+void PostMix(void* user, Uint8* stream, int length) {
+  auto* out = static_cast<Output*>(user);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const size_t count = static_cast<size_t>(length) / sizeof(int16_t);
+  out->limiter.Process(samples, count / static_cast<size_t>(out->channels), out->channels);
+  MixRecorder::Append(samples, count, out->channels, out->rate);
   void (*probe)() = g_probe.load(std::memory_order_acquire);
   if (!probe) return;
   for (int i = 0; i < length; ++i)
@@ -94,11 +114,7 @@ void PostMix(void*, Uint8* stream, int length) {
 }
 }  // namespace
 
-void ArmMixerProbe(void (*onAudible)()) {
-  static const bool installed = (Mix_SetPostMix(&PostMix, nullptr), true);
-  (void)installed;
-  g_probe.store(onAudible, std::memory_order_release);
-}
+void ArmMixerProbe(void (*onAudible)()) { g_probe.store(onAudible, std::memory_order_release); }
 
 AudioSubsystemHold::~AudioSubsystemHold() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
@@ -117,7 +133,20 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
     hold = std::make_unique<AudioSubsystemHold>();
     return nullptr;
   }
-  return std::make_unique<MixerAudio>();
+  // The format is fixed (16-bit); the rate and channel count are what the device took.
+  static Output output;
+  // The device may already be pulling buffers: detach the stage (under the
+  // mixer's lock) before its state changes, then attach it again.
+  Mix_SetPostMix(nullptr, nullptr);
+  Uint16 format = 0;
+  Mix_QuerySpec(&output.rate, &format, &output.channels);
+  output.channels = std::max(output.channels, 1);
+  output.limiter = MixLimiter(output.rate);
+  Mix_SetPostMix(&PostMix, &output);
+  const char* wav = std::getenv("FLUMERUSH_MIX_WAV");
+  const bool recordRun = wav && *wav;
+  if (recordRun) MixRecorder::Start(wav);
+  return std::make_unique<MixerAudio>(recordRun);
 }
 
 }  // namespace engine

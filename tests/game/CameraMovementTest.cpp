@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/render/MeshRenderer.h"
 #include "race/CameraMovement.h"
+#include "race/FinishLine.h"
 #include "race/LevelController.h"
 
 using namespace engine;
@@ -104,6 +106,45 @@ TEST_F(CameraMovementTest, ALevelLoadStopsTheMoveWhereItIs) {
   RunSeconds(0.6);
   EXPECT_EQ(cam->offset, stopped);
   EXPECT_EQ(cam->GetTransform().Position(), Vec3(1.2f, 8, -1.5f));
+}
+
+// The finish view closes in on the racer just past the gate: the gate's meshes
+// go before the camera reaches its plane, and stay gone for the rest of the race.
+TEST_F(CameraMovementTest, TheFinishViewHidesTheGateBeforeFlyingThroughIt) {
+  auto* gate = scene().CreateObject("FinishLine", &gm->levelController->GetTransform());
+  gate->GetTransform().SetPosition({0, 5, 203});
+  gm->levelController->finishLine = gate->AddComponent<FinishLine>();
+  std::vector<MeshRenderer*> parts;
+  for (const char* name : {"Banner", "PostL", "PostR"})
+    parts.push_back(scene().CreateObject(name, &gate->GetTransform())->AddComponent<MeshRenderer>());
+  auto shown = [&] {
+    int n = 0;
+    for (auto* r : parts) n += r->Enabled();
+    return n;
+  };
+  struct Step {
+    float playerZ;
+    bool finished;
+    int shown;
+  };
+  // Camera z: chase 7.37 behind the racer, finish view 2.7 behind once the move is done.
+  for (const Step s : {Step{202.0f, false, 3}, Step{203.1f, true, 3}, Step{204.0f, true, 0},
+                       Step{230.0f, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << "racer at z " << s.playerZ);
+    player->isFinish = s.finished;
+    player->GetTransform().SetPosition({0, 5, s.playerZ});
+    RunSeconds(0.6);
+    EXPECT_EQ(shown(), s.shown);
+    if (s.finished) {
+      EXPECT_NEAR(cam->GetTransform().Position().z, s.playerZ - 2.7f, 1e-3) << "the move itself is kept";
+    }
+  }
+  cam->ResetCamera();
+  for (auto* r : parts) r->SetEnabled(true);
+  player->isFinish = false;
+  player->GetTransform().SetPosition({0, 5, 230});
+  RunSeconds(0.2);
+  EXPECT_EQ(shown(), 3) << "the chase view never hides it";
 }
 
 }  // namespace

@@ -169,4 +169,32 @@ TEST_F(ParticleManagerTest, TwoRequestsTwoInstancesAndAnUnknownNameIsQuiet) {
   EXPECT_TRUE(scene().FindObjectsOfType<ParticleSystem>().empty());
 }
 
+// An effect is created at its template's placement and moved to the requested
+// point a step later: its burst must still fly from that point, not from where
+// the instance was born.
+TEST_F(ParticleManagerTest, TheRaceEffectsBurstWhereTheyAreRequested) {
+  const Vec3 at{3, 6, 120};
+  for (const char* name : {"Hit", "Water_Drop"}) {
+    SCOPED_TRACE(name);
+    particles->StartParticle(name, at, 2);
+    RunFrames(12);  // placed, and the bursts are in the air
+    SceneObject* effect = FindNamed(scene(), name);
+    ASSERT_TRUE(effect);
+    size_t live = 0, far = 0;
+    for (ParticleSystem* ps : effect->GetComponentsInChildren<ParticleSystem>()) {
+      const Mat4& toWorld = ps->GetTransform().LocalToWorld();
+      for (const Particle& p : ps->Particles()) {
+        const Vec3 world =
+            ps->main.simulationSpace == SimulationSpace::Local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
+        ++live;
+        far += glm::length(world - at) > 4;
+      }
+    }
+    EXPECT_GT(live, 20u);
+    EXPECT_EQ(far, 0u) << far << " of " << live << " particles are away from the requested point";
+    scene().Destroy(effect);
+    RunFrames(1);
+  }
+}
+
 }  // namespace

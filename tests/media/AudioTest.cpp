@@ -89,7 +89,7 @@ TEST_F(AudioTest, MusicLoopsAndPlayRestartsIt) {
   ASSERT_TRUE(music);
   auto* source = music->GetComponent<AudioSource>();
   ASSERT_TRUE(source->clip);
-  RunSeconds(9);  // longer than the clip
+  RunSeconds(33);  // longer than the clip
   EXPECT_TRUE(source->IsPlaying());
   source->Play();
   const auto& r = AudioBackend::Recorded();

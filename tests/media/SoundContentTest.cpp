@@ -73,15 +73,46 @@ TEST(SoundContentTest, ClipsAreCleanAndTheMusicLoopsWithoutAClick) {
       EXPECT_GT(peak, 0.8) << name << ": normalised";
       EXPECT_LT(std::fabs(sum / frames), 0.001) << name << ": DC offset";
       if (name == "WaterStream") {
+        // Across the seam the wave goes on as it does everywhere else: neither its
+        // step nor its bend (second difference) stands out from the loud ones inside.
+        std::vector<double> bends;
+        for (size_t i = 2; i < frames; ++i) bends.push_back(std::fabs(at(i) - 2 * at(i - 1) + at(i - 2)));
         std::sort(steps.begin(), steps.end());
-        const double typicalLoud = steps[steps.size() * 999 / 1000];
-        EXPECT_LE(std::fabs(at(frames - 1) - at(0)), typicalLoud) << "the loop's seam jumps";
+        std::sort(bends.begin(), bends.end());
+        const double typicalStep = steps[steps.size() * 999 / 1000];
+        const double typicalBend = bends[bends.size() * 999 / 1000];
+        EXPECT_LE(std::fabs(at(frames - 1) - at(0)), typicalStep) << "the loop's seam jumps";
+        EXPECT_LE(std::fabs(at(0) - 2 * at(frames - 1) + at(frames - 2)), typicalBend) << "the seam kinks";
+        EXPECT_LE(std::fabs(at(1) - 2 * at(0) + at(frames - 1)), typicalBend) << "the seam kinks";
       } else {
         EXPECT_LT(std::fabs(at(0)), 0.01) << name << " starts with a click";
         EXPECT_LT(std::fabs(at(frames - 1)), 0.01) << name << " ends with a click";
       }
     }
   }
+}
+
+// The music plays for the whole session: a loop of at least 30 s whose
+// quarters differ, not one short phrase repeated.
+TEST(SoundContentTest, TheMusicIsALongLoopThatDoesNotRepeatItself) {
+  const Pcm pcm = ParseWav(ReadAll(kCommitted / "WaterStream.wav"));
+  ASSERT_EQ(pcm.channels, 2);
+  const size_t frames = pcm.samples.size() / 2;
+  EXPECT_GE(frames, 30u * 44100u);
+  std::vector<double> mono(frames);
+  for (size_t i = 0; i < frames; ++i) mono[i] = pcm.samples[2 * i] + pcm.samples[2 * i + 1];
+  const size_t quarter = frames / 4;
+  auto correlation = [&](size_t a, size_t b) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < quarter; ++i) {
+      ab += mono[a * quarter + i] * mono[b * quarter + i];
+      aa += mono[a * quarter + i] * mono[a * quarter + i];
+      bb += mono[b * quarter + i] * mono[b * quarter + i];
+    }
+    return ab / std::sqrt(aa * bb);
+  };
+  for (size_t a = 0; a < 4; ++a)
+    for (size_t b = a + 1; b < 4; ++b) EXPECT_LT(correlation(a, b), 0.8) << "quarters " << a << " and " << b << " repeat";
 }
 
 }  // namespace

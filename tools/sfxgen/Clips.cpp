@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 
 #include "Synth.h"
@@ -260,7 +261,10 @@ Clip FinishCheer() {
   return Mono("Finish_Cheer", std::move(t));
 }
 
-// --- the music: a bright, bouncy loop of four bars over flowing water ---
+// --- the music: a bright, bouncy loop of sixteen bars over flowing water ---
+// Four sections of four bars, so the 32 s loop does not grate: the hook (A), a
+// second tune over other chords (B), the hook again with a counter-line (A'),
+// and a lighter break whose last bar rolls back into the hook.
 
 struct Stereo {
   Track l, r;
@@ -272,56 +276,112 @@ struct Stereo {
   }
 };
 
+enum Section { kHook, kTune, kHookAgain, kBreak };
+
+// A melody note: start and length in beats from the section's start, MIDI note.
+struct Tune {
+  double beat, note, beats;
+};
+
+const Tune kHookTune[] = {{0, 76, 1},  {1, 79, 0.5},  {1.5, 81, 0.5},  {2, 79, 1},   {3, 76, 1},
+                          {4, 74, 1},  {5, 79, 1},    {6, 81, 0.5},    {6.5, 79, 0.5}, {7, 74, 1},
+                          {8, 76, 1},  {9, 79, 0.5},  {9.5, 81, 0.5},  {10, 84, 1},  {11, 81, 1},
+                          {12, 79, 1}, {13, 77, 0.5}, {13.5, 76, 0.5}, {14, 74, 1},  {15, 72, 1}};
+const Tune kSecondTune[] = {{0, 72, 1},  {1, 76, 1},    {2, 79, 1.5},  {3.5, 77, 0.5}, {4, 77, 1},
+                            {5, 76, 0.5}, {5.5, 74, 0.5}, {6, 72, 2},    {8, 76, 1},     {9, 79, 1},
+                            {10, 84, 1.5}, {11.5, 83, 0.5}, {12, 79, 1}, {13, 81, 0.5},  {13.5, 79, 0.5},
+                            {14, 74, 2}};
+// Under the hook's return: a third or a sixth below, sustained.
+const Tune kCounterLine[] = {{0, 72, 2}, {2, 71, 2}, {4, 72, 2}, {6, 69, 2},
+                             {8, 69, 2}, {10, 72, 2}, {12, 69, 2}, {14, 67, 2}};
+const Tune kBreakTune[] = {{0, 81, 2},  {2, 77, 2},  {4, 79, 2},  {6, 74, 2},  {8, 76, 2},
+                           {10, 72, 2}, {12, 74, 1}, {13, 79, 1}, {14, 83, 1}, {15, 86, 1}};
+
 Clip WaterStream() {
   constexpr double beat = 0.5;  // 120 beats a minute: 22050 samples, so the loop closes on a sample
-  constexpr int bars = 4;
+  constexpr int bars = 16;
   Stereo m(bars * 4 * beat);
   Rng rng(2024);
-  const double roots[bars] = {48, 43, 45, 41};  // C, G, Am, F
-  const double thirds[bars] = {4, 4, 3, 4};
+  // C G Am F | Am F C G | C G Am F | F G Am G (the last G leads back to C).
+  const double roots[bars] = {48, 43, 45, 41, 45, 41, 48, 43, 48, 43, 45, 41, 41, 43, 45, 43};
+  const double thirds[bars] = {4, 4, 3, 4, 3, 4, 4, 4, 4, 4, 3, 4, 4, 4, 3, 4};
   for (int bar = 0; bar < bars; ++bar) {
+    const auto section = static_cast<Section>(bar / 4);
     const double t0 = bar * 4 * beat, root = roots[bar];
-    for (auto [at, step] : {std::pair{0.0, 0.0}, {1.5, 0.0}, {2.0, 7.0}, {3.0, 12.0}})
-      m.Note({.start = t0 + at * beat, .length = 0.42, .f0 = Midi(root + step), .amp = 0.42, .attack = 0.006,
-              .decay = 0.18, .release = 0.08, .harmonics = 3, .tilt = 2},
+    const bool light = section == kBreak && bar < 15;
+    // Bass: bouncing on the groove, long notes in the break.
+    if (light) {
+      m.Note({.start = t0, .length = 1.9, .f0 = Midi(root), .amp = 0.38, .attack = 0.02, .decay = 0.9,
+              .release = 0.3, .harmonics = 3, .tilt = 2},
              0);
+    } else {
+      const bool walk = section == kTune || section == kHookAgain;
+      const double at1 = walk ? 1.0 : 1.5, step1 = walk ? 12.0 : 0.0;
+      for (auto [at, step] : {std::pair{0.0, 0.0}, {at1, step1}, {2.0, 7.0}, {3.0, 12.0}})
+        m.Note({.start = t0 + at * beat, .length = 0.42, .f0 = Midi(root + step), .amp = 0.42, .attack = 0.006,
+                .decay = 0.18, .release = 0.08, .harmonics = 3, .tilt = 2},
+               0);
+    }
+    // The arpeggio: up and down in the hook, rolling in the tune, sparse in the break.
     const double chord[4] = {root + 24, root + 24 + thirds[bar], root + 31, root + 36};
-    const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
-    for (int e = 0; e < 8; ++e)
-      m.Note({.start = t0 + e * beat / 2, .length = 0.3, .f0 = Midi(chord[pattern[e]]), .amp = 0.16,
-              .attack = 0.002, .decay = 0.11, .release = 0.08, .harmonics = 2, .tilt = 2.5, .bell = 0.2},
+    const int hookPattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+    const int tunePattern[8] = {0, 2, 1, 3, 0, 2, 3, 2};
+    const int* pattern = section == kTune || section == kHookAgain ? tunePattern : hookPattern;
+    for (int e = 0; e < 8; ++e) {
+      if (light && e % 2) continue;
+      m.Note({.start = t0 + e * beat / 2, .length = light ? 0.6 : 0.3, .f0 = Midi(chord[pattern[e]]),
+              .amp = light ? 0.2 : 0.16, .attack = 0.002, .decay = light ? 0.25 : 0.11, .release = 0.08,
+              .harmonics = 2, .tilt = 2.5, .bell = light ? 0.35 : 0.2},
              e % 2 ? 0.45 : -0.45);
-    // Drums: a soft kick on one and three, a clap on two and four, shaker eighths.
-    for (double at : {0.0, 2.0})
+    }
+    // A soft pad holds the chord through the break.
+    if (section == kBreak)
+      for (int k = 0; k < 3; ++k)
+        m.Note({.start = t0, .length = 2.1, .f0 = Midi(chord[k] - 12), .amp = 0.07, .attack = 0.4, .decay = 3,
+                .release = 0.5, .harmonics = 4, .tilt = 1.6, .vibrato = 0.003},
+               k - 1.0);
+    // Drums: a soft kick on one and three, a clap on two and four, shaker eighths;
+    // the break keeps only the kick on one until its last bar, which rolls in.
+    const bool fill = bar == 15;
+    for (double at : fill ? std::vector<double>{0, 1, 2, 2.5, 3, 3.5} : light ? std::vector<double>{0}
+                                                                         : std::vector<double>{0, 2})
       m.Note({.start = t0 + at * beat, .length = 0.3, .f0 = 120, .f1 = 45, .glide = 0.08, .amp = 0.55,
               .attack = 0.002, .decay = 0.12, .release = 0.08},
              0);
-    for (double at : {1.0, 3.0}) {
-      Noise(m.l, rng, t0 + at * beat, 0.18, 0.3, 0.001, 0.05, 0.9, [](double) { return 1800.0; }, true, 0.05);
-      Noise(m.r, rng, t0 + at * beat, 0.18, 0.3, 0.001, 0.05, 0.9, [](double) { return 1900.0; }, true, 0.05);
-    }
-    for (int e = 0; e < 8; ++e) {
-      Track& side = e % 2 ? m.r : m.l;
-      Noise(side, rng, t0 + e * beat / 2, 0.06, e % 2 ? 0.45 : 0.28, 0.001, 0.018, 1.2,
-            [](double) { return 7500.0; }, true, 0.02);
+    if (!light) {
+      for (double at : fill ? std::vector<double>{1, 3, 3.25, 3.5, 3.75} : std::vector<double>{1, 3}) {
+        Noise(m.l, rng, t0 + at * beat, 0.18, 0.3, 0.001, 0.05, 0.9, [](double) { return 1800.0; }, true, 0.05);
+        Noise(m.r, rng, t0 + at * beat, 0.18, 0.3, 0.001, 0.05, 0.9, [](double) { return 1900.0; }, true, 0.05);
+      }
+      for (int e = 0; e < 8; ++e) {
+        Track& side = e % 2 ? m.r : m.l;
+        // The tune opens the offbeat shaker a little longer.
+        const double len = section == kTune && e % 2 ? 0.12 : 0.06;
+        Noise(side, rng, t0 + e * beat / 2, len, e % 2 ? 0.45 : 0.28, 0.001, len * 0.3, 1.2,
+              [](double) { return 7500.0; }, true, 0.02);
+      }
     }
   }
-  // The hook, with an echo three eighths later on the other side.
-  struct N {
-    double beat, note, beats;
+  // The melodies, each with an echo three eighths later on the other side.
+  auto play = [&](const Tune* tune, size_t count, int section, double amp, int harmonics, double bell, double pan,
+                  double transpose = 0) {
+    const double s0 = section * 16 * beat;
+    for (size_t i = 0; i < count; ++i) {
+      const Tune& n = tune[i];
+      for (auto [delay, level, side] : {std::tuple{0.0, amp, pan}, {0.75, amp * 0.35, -pan - 0.3}})
+        m.Note({.start = s0 + (n.beat + delay) * beat, .length = n.beats * beat + 0.3, .f0 = Midi(n.note + transpose),
+                .amp = level, .attack = 0.004, .decay = 0.3, .release = 0.12, .harmonics = harmonics, .tilt = 2.2,
+                .vibrato = 0.002, .bell = bell},
+               side);
+    }
   };
-  const N melody[] = {{0, 76, 1},   {1, 79, 0.5},   {1.5, 81, 0.5}, {2, 79, 1},   {3, 76, 1},
-                      {4, 74, 1},   {5, 79, 1},     {6, 81, 0.5},   {6.5, 79, 0.5}, {7, 74, 1},
-                      {8, 76, 1},   {9, 79, 0.5},   {9.5, 81, 0.5}, {10, 84, 1},  {11, 81, 1},
-                      {12, 79, 1},  {13, 77, 0.5},  {13.5, 76, 0.5}, {14, 74, 1}, {15, 72, 1}};
-  for (const N& n : melody)
-    for (auto [delay, amp, pan] : {std::tuple{0.0, 0.26, 0.2}, {0.75, 0.09, -0.5}})
-      m.Note({.start = (n.beat + delay) * beat, .length = n.beats * beat + 0.3, .f0 = Midi(n.note), .amp = amp,
-              .attack = 0.004, .decay = 0.3, .release = 0.12, .harmonics = 3, .tilt = 2.2, .vibrato = 0.002,
-              .bell = 0.15},
-             pan);
+  play(kHookTune, std::size(kHookTune), kHook, 0.26, 3, 0.15, 0.2);
+  play(kSecondTune, std::size(kSecondTune), kTune, 0.24, 4, 0.1, -0.15);
+  play(kHookTune, std::size(kHookTune), kHookAgain, 0.16, 2, 0.35, 0.3, 12);  // up an octave, bell-like
+  play(kCounterLine, std::size(kCounterLine), kHookAgain, 0.1, 5, 0, -0.4);
+  play(kBreakTune, std::size(kBreakTune), kBreak, 0.2, 2, 0.45, 0.1);
   // Flowing water: low-passed noise, filtered round the loop twice so its
-  // start continues its end, swelling twice per loop.
+  // start continues its end, swelling twice per section.
   for (Track* side : {&m.l, &m.r}) {
     const size_t n = side->Size();
     std::vector<double> noise(n);
@@ -331,7 +391,7 @@ Clip WaterStream() {
       for (size_t i = 0; i < n; ++i) {
         const double y = f.Low(noise[i], 900, 0.6);
         if (pass == 1) {
-          const double swell = 0.8 + 0.2 * std::sin(kTwoPi * 2 * static_cast<double>(i) / n);
+          const double swell = 0.8 + 0.2 * std::sin(kTwoPi * 8 * static_cast<double>(i) / n);
           side->s[i] += 0.22 * y * swell;
         }
       }

@@ -160,7 +160,8 @@ Json Gameplay() {
                                   {"level", Ref("levelText")},
                                   {"killCount", Ref("killText")},
                                   {"altitudeMeter", Ref("heightText")},
-                                  {"pauseButton", Ref("pauseButton")}});
+                                  {"pauseButton", Ref("pauseButton")},
+                                  {"killPop", Ref("killPop")}});
 
   // Pause button: two bars on a round face.
   Node pauseButton("PauseButton");
@@ -189,6 +190,10 @@ Json Gameplay() {
   Node killText("KillText");
   killText.Id("killText").Fill(10, 4, 10, 0).Label("X0", 80, c::kLose, "center", c::kInk, 5);
   kills.Child(killText);
+  // A knock-off's points pop up under the counter (clear of the progress bar), rise and fade.
+  Node killPop("KillPop");
+  killPop.Id("killPop").Centre(1, 1, -130, -300, 240, 90).Label("+100", 68, "#FFD23F", "center", c::kInk, 5)
+      .Active(false);
 
   // Progress along the slide, start to finish flag.
   Node progress("Progress");
@@ -238,7 +243,7 @@ Json Gameplay() {
   Node pause = PauseDialog();
   pause.Active(false);
   return root.Child(progress).Child(pauseButton).Child(levelBox).Child(kills).Child(rank).Child(speed)
-      .Child(height).Child(pause).json();
+      .Child(height).Child(killPop).Child(pause).json();
 }
 
 Json Tutorial() {

@@ -1,0 +1,100 @@
+// The racers' floating rank labels never pile into an unreadable stack: hidden
+// behind the menu, faded with distance, and where two overlap on screen only
+// the player's or the nearer one stays.
+
+#include "ScreensFixture.h"
+#include "engine/render/Camera.h"
+#include "race/LevelController.h"
+#include "race/RankLabels.h"
+
+namespace {
+
+using engine::Vec3;
+using Label = RankLabels::Label;
+
+// A camera at the origin looking along +z, 60 degrees tall, on a 960-pixel view;
+// labels a metre wide, as the level's are.
+TEST(RankLabelTargets, OverlapsKeepOneLabelAndDistanceFadesThem) {
+  engine::EngineConfig config;
+  config.headless = config.noRender = true;
+  config.dataDir = testsupport::FreshDir("data");
+  config.resourcesDir = FLUME_RESOURCES_DIR;
+  engine::Engine e(config);
+  auto* cam = e.GetScene().CreateObject("Camera")->AddComponent<engine::Camera>();
+
+  auto at = [](float x, float z, bool player = false, bool out = false) {
+    return Label{Vec3(x, 0, z), {0.96f, 0.38f}, player, out};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Label> labels;
+    bool racing;
+    std::vector<float> expected;  // -1: partly faded, strictly between 0 and 1
+  };
+  const std::vector<Case> cases = {
+      {"side by side, all readable", {at(-0.9f, 8), at(0, 8), at(0.9f, 8)}, true, {1, 1, 1}},
+      {"before the race nothing shows", {at(-0.9f, 8), at(0.9f, 8)}, false, {0, 0}},
+      {"one racer behind another: the nearer stays", {at(0, 9), at(0.1f, 5)}, true, {0, 1}},
+      {"three in a pile: one stays", {at(0, 6), at(0.05f, 6.2f), at(-0.05f, 6.1f)}, true, {1, 0, 0}},
+      {"the player's label wins over a nearer bot", {at(0.1f, 4), at(0, 9, true)}, true, {0, 1}},
+      {"a far label hides nothing", {at(0, 25), at(0, 9)}, true, {0, 1}},
+      {"fading with distance", {at(0, 16), at(3, 11.9f)}, true, {-1, 1}},
+      {"behind the camera", {at(0, -4)}, true, {0}},
+      {"a knocked-off bot's label goes and uncovers the one behind", {at(0, 5, false, true), at(0, 8)}, true, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> targets(c.labels.size(), -5);
+    RankLabels::Targets(*cam, 960, c.labels, c.racing, targets);
+    for (size_t i = 0; i < targets.size(); ++i) {
+      if (c.expected[i] < 0) {
+        EXPECT_GT(targets[i], 0.1f) << i;
+        EXPECT_LT(targets[i], 0.9f) << i;
+      } else {
+        EXPECT_FLOAT_EQ(targets[i], c.expected[i]) << i;
+      }
+    }
+  }
+}
+
+class RankLabelsInGameTest : public testsupport::ScreensTest {
+ protected:
+  std::vector<engine::Text*> Labels() const {
+    std::vector<engine::Text*> texts{gm->levelController->player->position.Get()};
+    for (const auto& bot : gm->levelController->enemies) texts.push_back(bot->position.Get());
+    return texts;
+  }
+  /// Labels drawn at least half opaque whose text boxes cross on screen.
+  int Overlapping() const {
+    const engine::Camera* cam = engine::Camera::Main();
+    std::vector<Vec3> shown;
+    for (engine::Text* t : Labels())
+      if (t->GetObject().ActiveInHierarchy() && t->GetAlpha() > 0.5f)
+        shown.push_back(cam->WorldToScreenPoint(t->GetTransform().Position()));
+    int n = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const float scale = 960 / (2 * std::tan(glm::radians(cam->fieldOfView) / 2)) / std::min(shown[i].z, shown[j].z);
+        n += std::fabs(shown[i].x - shown[j].x) < 0.96f * RankLabels::kInkShare * scale &&
+             std::fabs(shown[i].y - shown[j].y) < 0.38f * RankLabels::kInkShare * scale;
+      }
+    return n;
+  }
+};
+
+TEST_F(RankLabelsInGameTest, HiddenBehindTheMenuAndNeverStackedInTheRace) {
+  BootToMenu();
+  RunSeconds(0.5);
+  for (engine::Text* t : Labels()) EXPECT_FLOAT_EQ(t->GetAlpha(), 0) << "behind the menu: " << t->text;
+  PlayToRace();
+  EXPECT_EQ(gm->levelController->player->position->GetAlpha(), 1) << "the player's label shows from the start";
+  int shown = 0;
+  for (int second = 0; second < 12; ++second) {
+    EXPECT_EQ(Overlapping(), 0) << "at " << second << " s";
+    for (engine::Text* t : Labels()) shown += t->GetAlpha() > 0.5f;
+    RunSeconds(1);
+  }
+  EXPECT_GT(shown, 12 * 2) << "bots' labels show too, not only the player's";
+}
+
+}  // namespace
