@@ -81,8 +81,10 @@ void EnemyMovement::Die(Vec3 pos) {
 
 void EnemyMovement::Position() {
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->levelController) gm->levelController->PositionEnemy();
-  if (position) position->SetText(RankText(rank));
+  if (gm && gm->levelController)
+    gm->levelController->PositionEnemy();
+  else if (position)
+    position->SetText(RankText(rank));
 }
 
 void EnemyMovement::OnCollisionEnter(const engine::Collision& collision) {

@@ -1,6 +1,7 @@
 #include "race/LevelController.h"
 
 #include "core/GameManager.h"
+#include "race/RankText.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 
@@ -61,6 +62,10 @@ void LevelController::PositionEnemy() {
     if (zi > playerZ) --n;
     i->rank = n <= 1 ? 1 : n;
   }
+  // Every label follows the new ranks, not only the label of the bot that asked:
+  // a pass or a knock-off moves the racers behind it up too.
+  for (auto& i : enemies)
+    if (i && i->position) i->position->SetText(RankText(i->rank));
 }
 
 void LevelController::LateUpdate() { labels_.Update(*this); }

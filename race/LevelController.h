@@ -25,7 +25,7 @@ class LevelController : public engine::Component {
   void Init();
   /// The player's rank (1..8), published to the HUD and the game manager.
   int Position();
-  /// Recomputes every bot's rank.
+  /// Recomputes every bot's rank and writes it on every bot's label.
   void PositionEnemy();
 
   /// Keeps the racers' rank labels readable (see RankLabels).

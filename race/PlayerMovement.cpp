@@ -161,7 +161,10 @@ void PlayerMovement::KillSequence(const engine::Collision& collision) {
   collision.collider->SetEnabled(false);
   bot->Die(collision.contacts.empty() ? bot->GetTransform().Position() : collision.contacts.front().point);
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->levelController) gm->levelController->Position();
+  if (gm && gm->levelController) {
+    gm->levelController->Position();
+    gm->levelController->PositionEnemy();  // the bots behind the fallen one move up
+  }
   if (gm) gm->SetTempKill(gm->TempKill() + 1);
   UIManager* ui = UIManager::Instance();
   if (ui && ui->uiGameplay) ui->uiGameplay->UpdateKill();

@@ -635,4 +635,25 @@ TEST_F(BotTest, ABotPassingAnotherRelabelsBothOnlyDuringTheRace) {
   EXPECT_FLOAT_EQ(slow->posOffset, 1.0f) << "only the player flips a checker";
 }
 
+// A knock-off or a pass moves every racer behind it up, and every label shows it.
+TEST_F(BotTest, EveryBotsLabelFollowsAKnockOffAndAPass) {
+  ASSERT_EQ(bots[0], bot);  // the one 30 m ahead of the player
+  EnemyMovement* ahead[] = {bots[1], bots[2], bots[3]};
+  for (int i = 0; i < 3; ++i) {
+    Label(ahead[i]);
+    Place(ahead[i], {2.0f * i - 2, 0.45f, 90.0f - 10 * i}, 0);
+  }
+  Label(bot);
+  bot->Position();
+  ASSERT_EQ(ahead[2]->position->text, "3RD");
+  ASSERT_EQ(bot->position->text, "4TH");
+  finger.Press(100);
+  RunSeconds(5);  // the player catches the bot and knocks it off
+  ASSERT_TRUE(bot->isDie);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ahead[i]->position->text, RankText(i + 1)) << "bot " << i;
+  ahead[0]->Die(ahead[0]->GetTransform().Position());
+  ahead[1]->Position();  // a pass further up the slide
+  EXPECT_EQ(ahead[2]->position->text, "2ND") << "the bot behind the fallen leader moved up";
+}
+
 }  // namespace
