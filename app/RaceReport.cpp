@@ -9,6 +9,8 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
+#include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 #include "ui/UIPause.h"
@@ -76,6 +78,12 @@ void RaceReport::Update() {
     killShotIn_ = 8;  // frames until the burst of the first knock-off is on screen
   }
   if (killShotIn_ >= 0 && killShotIn_-- == 0) Shot(race + "kill");
+  const PlayerMovement* player = gm->levelController ? gm->levelController->player.Get() : nullptr;
+  if (!jumpShot_ && player && player->isFinish) {
+    jumpShot_ = true;
+    jumpShotIn_ = 20;  // frames: the racer is out over the pads
+  }
+  if (jumpShotIn_ >= 0 && jumpShotIn_-- == 0) Shot(race + "jump");
 
   if (!gm->IsGameplay()) {
     // Home in the pause dialog abandons the race: the dialog is still open under the wipe.
@@ -98,8 +106,8 @@ void RaceReport::RaceStarted() {
   racing_ = true;
   levelAtStart_ = gm->Level();
   startedAt_ = engine::Time::SinceStart();
-  midShot_ = killShot_ = landingShot_ = false;
-  killShotIn_ = -1;
+  midShot_ = killShot_ = landingShot_ = jumpShot_ = false;
+  killShotIn_ = jumpShotIn_ = -1;
   endedAt_ = -1;
   Shot("race" + std::to_string(finished_ + 1) + "-start");
 }

@@ -42,8 +42,8 @@ class RaceReport : public engine::Component {
   int screens_ = 0;
   int levelAtStart_ = 0;
   double startedAt_ = 0;
-  bool midShot_ = false, killShot_ = false, landingShot_ = false;
-  int killShotIn_ = -1;
+  bool midShot_ = false, killShot_ = false, landingShot_ = false, jumpShot_ = false;
+  int killShotIn_ = -1, jumpShotIn_ = -1;
   double endedAt_ = -1;
   bool quitArmed_ = false;
 };
