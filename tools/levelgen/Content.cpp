@@ -178,7 +178,9 @@ Obj Stream(double drop) {
   const double half = kTroughWidth / 2, depth = 0.9;
   const double halfWidth = half * std::sqrt(1 - std::pow(1 - kWaterDepth / depth, 2));
   const double pitch = std::atan2(drop, kSegment) * 180 / 3.14159265358979;
-  const double length = std::hypot(kSegment, drop);
+  // One length for every segment (the slope adds millimetres), so all the strips
+  // share a mesh and draw together.
+  const double length = kSegment + 0.02;
   return Obj("Stream").Pos(0, kWaterDepth - drop / 2, kSegment / 2).Rot(pitch, 0, 0)
       .Mesh({{"shape", "plane"}, {"size", Json::array({R(2 * halfWidth + 0.1), R(length)})}}, "Materials/Track/Stream");
 }
