@@ -522,8 +522,8 @@ Json Stage(int level) {
 
 // The twenty slide colours, one level after another around the colour wheel.
 // Each is the nearest to its place on the wheel that stands out from every
-// racer colour, the water and the sky, and from the slide before it; where a
-// bright shade is too close it takes a deeper one.
+// racer colour, the water, the arches and the sky, and from the slide before
+// it; where a bright shade is too close it takes a deeper one.
 std::vector<std::string> SlidePalette(const std::vector<std::string>& mustContrast) {
   struct Shade {
     float s, v;
@@ -575,7 +575,7 @@ void Materials(std::map<std::string, std::string>& out) {
   for (const auto& [name, m] : fixed) {
     out["Materials/" + std::string(name) + ".json"] = Dump(m);
     const std::string n = name;
-    if (n.rfind("Racers/", 0) == 0 || n == "Track/Stream") mustContrast.push_back(m["color"]);
+    if (n.rfind("Racers/", 0) == 0 || n == "Track/Stream" || n == "Track/Arch") mustContrast.push_back(m["color"]);
   }
   const std::vector<std::string> slides = SlidePalette(mustContrast);
   for (int i = 0; i < kSlideMaterials; ++i)

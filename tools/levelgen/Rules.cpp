@@ -153,7 +153,8 @@ std::vector<std::string> CheckContent(const std::map<std::string, std::string>& 
   std::vector<std::string> slides, mustContrast = backdrop, problems;
   for (const auto& [path, text] : files) {
     if (path.rfind("Materials/Slides/", 0) == 0) slides.push_back(ColourOf(text));
-    if (path.rfind("Materials/Racers/", 0) == 0 || path == "Materials/Track/Stream.json") mustContrast.push_back(ColourOf(text));
+    if (path.rfind("Materials/Racers/", 0) == 0 || path == "Materials/Track/Stream.json" ||
+        path == "Materials/Track/Arch.json") mustContrast.push_back(ColourOf(text));
   }
   for (std::string& p : CheckSlideContrast(slides, mustContrast)) problems.push_back(std::move(p));
   for (const auto& [path, text] : files) {

@@ -15,7 +15,7 @@ namespace levelgen {
 /// L*a*b* (about 2.3 is just noticeable). A malformed colour counts as black.
 double ColourDistance(const std::string& a, const std::string& b);
 
-/// A slide must stand this far from every racer colour and from the sky.
+/// A slide must stand this far from every racer colour, the water running in it, its arches and the sky.
 constexpr double kMinSlideContrast = 33;
 /// Racers whose start z differ by less than this stand level on the grid.
 constexpr double kMinGridGap = 1.0;
