@@ -262,12 +262,20 @@ struct LandingZones {
 };
 constexpr LandingZones kLanding = {11, 16.5, 26};
 
+// The boost painted on the water, so a player can see where to come down.
+Obj BoostMark(const std::string& name, double z0, double z1, const Track& t) {
+  const double z = (z0 + z1) / 2;
+  return Obj(name).Pos(0, t.FloorY(z) + kWaterDepth + 0.02, z)
+      .Mesh({{"shape", "plane"}, {"size", Json::array({1.5, R(z1 - z0 - 0.4)})}}, "Materials/Track/Boost");
+}
+
 void AddRampWithLanding(Obj& track, int k, const RampPlan& r, const Track& t) {
   const std::string n = std::to_string(k);
   const double lip = r.Lip();
   track.Child(Ramp(k, r, t));
   track.Child(SpeedVolume("Short" + n, "InclineSpeed", lip + 1.5, lip + kLanding.earlyEnd, t));
   track.Child(SpeedVolume("Boost" + n, "IncreaseSpeed", lip + kLanding.earlyEnd, lip + kLanding.boostEnd, t));
+  track.Child(BoostMark("BoostMark" + n, lip + kLanding.earlyEnd, lip + kLanding.boostEnd, t));
   track.Child(SpeedVolume("Overshoot" + n, "InclineSpeed", lip + kLanding.boostEnd, lip + kLanding.overshootEnd, t));
 }
 
@@ -472,6 +480,7 @@ Json Stage(int level) {
   track.Child(Ramp(static_cast<int>(rampStarts.size()), kicker, t));
   track.Child(SpeedVolume("KickerShort", "InclineSpeed", lip0 + 1.5, lip0 + kBoostStart, t));
   track.Child(SpeedVolume("KickerBoost", "IncreaseSpeed", lip0 + kBoostStart, finalZ, t));
+  track.Child(BoostMark("KickerBoostMark", lip0 + kBoostStart, finalZ, t));
   const double endY = t.FloorY(finalZ);
   // Over the final ramp itself: a throw that comes down on it has overshot the boost.
   track.Child(Obj("KickerOvershoot").Tag("InclineSpeed").Layer("Checker")
@@ -563,6 +572,7 @@ void Materials(std::map<std::string, std::string>& out) {
       {"Track/Banner", Material("unlit", "#ff3c78")},   {"Track/Water", Material("water", "#2ec4f0")},
       {"Track/Stream", Material("stream", "#5cc8f5")},  {"Track/Seam", Material("lit", "#ffffff")},
       {"Track/Deck", Material("lit", "#f2dfb4")},       {"Track/Tower", Material("lit", "#3c6eb4")},
+      {"Track/Boost", Material("unlit", "#ffb020")},
       {"Track/Trunk", Material("lit", "#a8743c")},      {"Track/Leaves", Material("lit", "#3cc85a")},
       {"Racers/Player", Material("lit", "#ffcc00")},    {"Racers/Crown", Material("lit", "#ff8c00")},
       {"Racers/RingPlayer", Material("lit", "#ff3c3c")}, {"Racers/Skin", Material("lit", "#ffd2b4")},
