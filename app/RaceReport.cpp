@@ -10,6 +10,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 #include "ui/UIPause.h"
@@ -81,8 +82,10 @@ void RaceReport::Update() {
   if (!finishShot_ && player && player->isFinish) {
     finishShot_ = true;
     finishShotIn_ = 8;  // frames: the finish view is swinging in behind the racer
+    jumpShotIn_ = 20;   // frames: the racer is out over the pads
   }
   if (finishShotIn_ >= 0 && finishShotIn_-- == 0) Shot(race + "finish");
+  if (jumpShotIn_ >= 0 && jumpShotIn_-- == 0) Shot(race + "jump");
 
   if (!gm->IsGameplay()) {
     // Home in the pause dialog abandons the race: the dialog is still open under the wipe.
@@ -106,7 +109,7 @@ void RaceReport::RaceStarted() {
   levelAtStart_ = gm->Level();
   startedAt_ = engine::Time::SinceStart();
   midShot_ = killShot_ = landingShot_ = finishShot_ = false;
-  killShotIn_ = finishShotIn_ = -1;
+  killShotIn_ = finishShotIn_ = jumpShotIn_ = -1;
   endedAt_ = -1;
   Shot("race" + std::to_string(finished_ + 1) + "-start");
 }

@@ -43,7 +43,7 @@ class RaceReport : public engine::Component {
   int levelAtStart_ = 0;
   double startedAt_ = 0;
   bool midShot_ = false, killShot_ = false, landingShot_ = false, finishShot_ = false;
-  int killShotIn_ = -1, finishShotIn_ = -1;
+  int killShotIn_ = -1, finishShotIn_ = -1, jumpShotIn_ = -1;
   double endedAt_ = -1;
   bool quitArmed_ = false;
 };

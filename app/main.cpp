@@ -20,6 +20,7 @@ namespace {
 
 const std::vector<engine::FlagSpec> kGameFlags = {
     {"--autoplay", "", "let the built-in player race"},
+    {"--strategy", "NAME", "how the built-in player races: autopilot (default), never, hold, zigzag; implies --autoplay"},
     {"--races", "N", "quit after N finished races"},
     {"--report", "FILE", "append one JSON line per race to FILE (- for stdout)"},
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
@@ -69,11 +70,18 @@ int main(int argc, char** argv) {
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
   if (cl.Has("--ui-sample")) return RunUiSample(config);
 
+  auto strategy = Autopilot::Strategy::AUTOPILOT;
+  if (cl.Has("--strategy")) {
+    const auto named = Autopilot::ParseStrategy(cl.Value("--strategy"));
+    if (!named) return Usage("bad value '" + cl.Value("--strategy") + "' for --strategy (expected autopilot, never, hold or zigzag)");
+    strategy = *named;
+  }
+
   engine::Engine eng(config);
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
-  Autopilot autopilot;
-  if (cl.Has("--autoplay")) eng.AddInputSource(&autopilot);
+  Autopilot autopilot(strategy);
+  if (cl.Has("--autoplay") || cl.Has("--strategy")) eng.AddInputSource(&autopilot);
   eng.AddService(std::make_unique<DebugKeys>());
   if (!BootGame(eng, &events)) return 1;
   if (cl.Has("--fps")) ShowFpsOverlay(eng.GetScene());

@@ -2,7 +2,7 @@
 // How a surface is drawn: a shader, a colour, an optional texture and a render
 // queue. Materials are small JSON resources under Materials/:
 //   {"shader": "lit", "color": "#28b4ff", "texture": "Textures/Stripes", "queue": 2000}
-// shader: lit | unlit | water | transparent | particle | ui | none (draws nothing);
+// shader: lit | unlit | water | stream | transparent | particle | ui | none (draws nothing);
 // "UI/Particles/Hidden" is another name for none (particles a UI graphic draws).
 // Queues below 2500 draw opaque, front to back; from 2500 on they blend, back to front.
 // A loaded material is shared by everyone who names its path: change a copy
@@ -19,7 +19,7 @@
 
 namespace engine {
 
-enum class ShaderKind { Lit, Unlit, Water, Transparent, Particle, Ui, None };
+enum class ShaderKind { Lit, Unlit, Water, Stream, Transparent, Particle, Ui, None };
 
 class Material;
 using MaterialHandle = std::shared_ptr<Material>;

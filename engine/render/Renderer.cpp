@@ -30,13 +30,14 @@
 namespace engine {
 
 namespace {
-enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgCount };
+enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgStream, kProgCount };
 
 Program ProgramFor(ShaderKind kind) {
   switch (kind) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui: return kProgUnlit;
     case ShaderKind::Water: return kProgWater;
+    case ShaderKind::Stream: return kProgStream;
     case ShaderKind::Particle: return kProgQuad;
     default: return kProgLit;
   }
@@ -576,7 +577,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   Gl& gl = *r->gl_;
   const bool es = r->window_->IsEs();
   const shaders::Source* sources[kProgCount] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
-                                                &shaders::kSky};
+                                                &shaders::kSky, &shaders::kStream};
   for (int i = 0; i < kProgCount; ++i) {
     gl.programs[i] = ShaderProgram::Compile(sources[i]->name, sources[i]->vertex, sources[i]->fragment, es);
     if (!gl.programs[i]) return nullptr;  // the driver's log is already written

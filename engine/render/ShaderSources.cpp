@@ -131,6 +131,35 @@ const Source kWater = {"water",
                        "  fragColor = vec4(ApplyFog(c, vWorld), clamp(base.a + fresnel * 0.3, 0.0, 1.0));\n"
                        "}\n"};
 
+// Water running down a channel: ripple bands that travel along +z with the
+// time, bent across the channel so they never read as stripes, a glint where
+// they crest and the sky's colour at grazing angles. Opaque and cheap: one sine
+// pair per fragment, no waves in the vertices and no look at the scene's depth.
+const Source kStream = {"stream", FLUME_MESH_VERTEX,
+                        "in vec3 vWorld;\n"
+                        "in vec3 vNormal;\n"
+                        "in vec2 vUv;\n"
+                        "uniform vec4 uColor;\n"
+                        "uniform sampler2D uTexture;\n"
+                        "uniform float uTime;\n"
+                        "uniform vec3 uLightDir;\n"
+                        "uniform vec3 uLightColor;\n"
+                        "uniform vec3 uAmbientSky;\n" FLUME_FOG
+                        "out vec4 fragColor;\n"
+                        "void main() {\n"
+                        "  vec2 p = vWorld.xz;\n"
+                        "  float flow = p.y * 1.3 - uTime * 7.0;\n"  // ripples run downhill faster than the racers
+                        "  float r = sin(flow + sin(p.x * 2.6 + p.y * 0.35) * 1.4) + 0.6 * sin(flow * 0.47 - p.x * 1.9 + 1.3);\n"
+                        "  float crest = smoothstep(0.9, 1.5, r);\n"
+                        "  vec3 n = normalize(vNormal);\n"
+                        "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
+                        "  float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);\n"
+                        "  vec4 base = uColor * texture(uTexture, vUv);\n"
+                        "  vec3 c = base.rgb * (0.8 + 0.25 * max(dot(n, -uLightDir), 0.0) + 0.08 * r);\n"
+                        "  c = mix(c, uAmbientSky, fresnel * 0.5) + crest * 0.35 * uLightColor;\n"
+                        "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                        "}\n"};
+
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"
                       "in vec2 aUv;\n"

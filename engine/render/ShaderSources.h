@@ -12,6 +12,7 @@ struct Source {
 extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
 extern const Source kUnlit;        // colour x texture, fog
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
+extern const Source kStream;       // water running along +z over a surface: drifting ripples, opaque, no depth read
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything
 

@@ -78,7 +78,7 @@ struct RaceResult {
   std::vector<std::string> sounds;  // what the null audio output played, in order
 };
 
-RaceResult Race(int level, uint64_t seed) {
+RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopilot::Strategy::AUTOPILOT) {
   EngineConfig config;
   config.headless = config.noRender = true;
   config.fixedDt = 1.0 / 60;
@@ -95,7 +95,7 @@ RaceResult Race(int level, uint64_t seed) {
   const std::string report = config.dataDir + "/report.jsonl";
   ForgetGameSingletons();
   Engine eng(config);
-  Autopilot autopilot;
+  Autopilot autopilot(strategy);
   eng.AddInputSource(&autopilot);
   EXPECT_TRUE(BootGame(eng));
   auto* observer = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
@@ -120,7 +120,9 @@ TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
     const char* result;
     int position, kills, multiplier, score;
   };
-  const Case cases[] = {{1, "win", 1, 5, 3, 4500}, {25, "win", 1, 5, 3, 4500}, {50, "lose", 5, 3, 3, 2100}};
+  // Level 1 is won from the front, level 25 on the last podium place, level 50 lost
+  // just off it; each time a well-timed last dive reaches the top pad.
+  const Case cases[] = {{1, "win", 1, 6, 10, 16000}, {25, "win", 3, 4, 10, 10000}, {50, "lose", 4, 2, 10, 7000}};
   for (const Case& c : cases) {
     const RaceResult r = Race(c.level, 7);
     ASSERT_FALSE(r.line.empty()) << c.level;
@@ -142,6 +144,33 @@ TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
     EXPECT_EQ(ending, (std::vector<std::string>{"WaterSplash", "Finish_Cheer", "Finish_Landing",
                                                 std::string(c.result) == "win" ? "Win" : "Lose"}));
     EXPECT_EQ(std::count(r.sounds.begin(), r.sounds.end(), "Hit"), c.kills);
+  }
+  Log::SetConsoleLevel(LogLevel::Info);
+}
+
+// Skill decides: on the same level and seed, a finger that never touches the
+// screen loses with the smallest multiplier, one that only holds loses once the
+// first levels are past and takes no more than a middling pad, and the
+// autopilot, which aims its dives, wins with the top one.
+TEST(AutopilotTest, EachStrategyFinishesWhereItsSkillPutsIt) {
+  using S = Autopilot::Strategy;
+  struct Case {
+    int level;
+    S strategy;
+    const char* result;
+    int minMultiplier, maxMultiplier;
+  };
+  const Case cases[] = {
+      {1, S::NEVER, "lose", 1, 2},   {25, S::NEVER, "lose", 1, 2},   {25, S::HOLD, "lose", 3, 6},
+      {25, S::ZIGZAG, "lose", 1, 10}, {25, S::AUTOPILOT, "win", 10, 10},
+  };
+  for (const Case& c : cases) {
+    const RaceResult r = Race(c.level, 7, c.strategy);
+    ASSERT_FALSE(r.line.empty()) << c.level;
+    const Json j = Json::parse(r.line);
+    EXPECT_EQ(j["result"], c.result) << r.line;
+    EXPECT_GE(j["multiplier"].get<int>(), c.minMultiplier) << r.line;
+    EXPECT_LE(j["multiplier"].get<int>(), c.maxMultiplier) << r.line;
   }
   Log::SetConsoleLevel(LogLevel::Info);
 }

@@ -8,6 +8,8 @@
 #include "engine/platform/Random.h"
 #include "tools/common/JsonText.h"
 #include "tools/levelgen/Obj.h"
+#include "tools/levelgen/Rules.h"
+#include "tools/levelgen/Throw.h"
 
 namespace levelgen {
 
@@ -148,24 +150,39 @@ Obj Bot(int k, double x, double y, double z, double speed) {
 
 // ---- the track ----
 
-struct Track {
-  double mainLength;   // the gently falling part with the ramps
-  double dropLength = 40;
-  double startY = 4.2, mainEndY = 3.9, dropEndY = 1.5;
-  double FloorY(double z) const {
-    if (z <= mainLength) return startY + (mainEndY - startY) * z / mainLength;
-    const double t = std::min(1.0, (z - mainLength) / dropLength);
-    return mainEndY + (dropEndY - mainEndY) * t;
-  }
-  double SlideLength() const { return mainLength + dropLength; }
-};
-
 constexpr double kSegment = 10;
 constexpr double kTroughWidth = 3.2;
+
+// The floor's height at every segment boundary (kSegment apart), straight in
+// between: a gentle fall with steeper drops between the ramps. It stays below
+// 6 m everywhere, so only a ramp's throw counts as flying.
+struct Track {
+  std::vector<double> floor;
+  double FloorY(double z) const {
+    const double f = std::clamp(z / kSegment, 0.0, static_cast<double>(floor.size() - 1));
+    const size_t i = std::min(static_cast<size_t>(f), floor.size() - 2);
+    return floor[i] + (floor[i + 1] - floor[i]) * (f - static_cast<double>(i));
+  }
+  double SlideLength() const { return kSegment * static_cast<double>(floor.size() - 1); }
+};
 
 Json Trough(double length, double drop, int rows) {
   return {{"shape", "trough"}, {"length", R(length)}, {"startHeight", 0}, {"endHeight", R(-drop)},
           {"width", kTroughWidth}, {"depth", 0.9}, {"lip", 0.35}, {"segments", rows}};
+}
+
+// The water that runs down the trough: a strip just above the floor of the U,
+// as wide as the channel is at that height, falling with the segment.
+constexpr double kWaterDepth = 0.14;
+Obj Stream(double drop) {
+  const double half = kTroughWidth / 2, depth = 0.9;
+  const double halfWidth = half * std::sqrt(1 - std::pow(1 - kWaterDepth / depth, 2));
+  const double pitch = std::atan2(drop, kSegment) * 180 / 3.14159265358979;
+  // One length for every segment (the slope adds millimetres), so all the strips
+  // share a mesh and draw together.
+  const double length = kSegment + 0.02;
+  return Obj("Stream").Pos(0, kWaterDepth - drop / 2, kSegment / 2).Rot(pitch, 0, 0)
+      .Mesh({{"shape", "plane"}, {"size", Json::array({R(2 * halfWidth + 0.1), R(length)})}}, "Materials/Track/Stream");
 }
 
 Obj SlideSegment(int i, const Track& t, const std::string& material) {
@@ -177,63 +194,158 @@ Obj SlideSegment(int i, const Track& t, const std::string& material) {
       .Mesh(Trough(kSegment, drop, 4), material)
       .Comp({{"type", "Slide"}, {"offset", Json::array({Ref("pillarL" + n), Ref("pillarR" + n)})},
              {"slides", Json::array({Ref("rails" + n), Ref("arch" + n)})}});
+  seg.Child(Stream(drop));
   const double lipY = 0.9 + 0.06;
   seg.Child(Obj("Rails").Id("rails" + n)
-                .Child(Obj("RailL").Pos(-kTroughWidth / 2 - 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail"))
-                .Child(Obj("RailR").Pos(kTroughWidth / 2 + 0.18, lipY, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail")));
-  seg.Child(Obj("Arch").Id("arch" + n).Pos(0, 0.6, kSegment / 2).Rot(90, 0, 0)
+                .Child(Obj("RailL").Pos(-kTroughWidth / 2 - 0.18, lipY - drop / 2, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail"))
+                .Child(Obj("RailR").Pos(kTroughWidth / 2 + 0.18, lipY - drop / 2, kSegment / 2).Mesh(Box(0.12, 0.12, kSegment), "Materials/Track/Rail")));
+  seg.Child(Obj("Arch").Id("arch" + n).Pos(0, 0.6 - drop / 2, kSegment / 2).Rot(90, 0, 0)
                 .Mesh({{"shape", "torus"}, {"radius", 1.95}, {"tube", 0.08}, {"segments", 24}}, "Materials/Track/Arch"));
   const double pillarH = std::max(0.5, t.FloorY(z0 + 5));
   for (const char* side : {"L", "R"}) {
     const double x = side[0] == 'L' ? -1.1 : 1.1;
     seg.Child(Obj(std::string("Pillar") + side).Id(std::string("pillar") + side + n)
-                  .Pos(x, -pillarH / 2 - 0.2, kSegment / 2)
+                  .Pos(x, -drop / 2 - pillarH / 2 - 0.2, kSegment / 2)
                   .Mesh({{"shape", "cylinder"}, {"radius", 0.16}, {"height", R(pillarH)}, {"segments", 10}}, "Materials/Track/Pillar"));
   }
   return seg;
 }
 
-// One continuous collider under all the visible segments, so racers never catch a seam.
+// One continuous collider under all the visible segments, so racers never catch a
+// seam; its profile has a key wherever the floor changes slope.
 Obj SlideCollider(const Track& t) {
   const double len = t.SlideLength();
-  Json profile = Json::array({Json::array({0, 0}), Json::array({R(t.mainLength / len), R(t.mainEndY - t.startY)}),
-                              Json::array({1, R(t.dropEndY - t.startY)})});
+  Json profile = Json::array();
+  const size_t last = t.floor.size() - 1;
+  for (size_t i = 0; i <= last; ++i) {
+    const bool bend = i == 0 || i == last ||
+                      std::abs((t.floor[i + 1] - t.floor[i]) - (t.floor[i] - t.floor[i - 1])) > 1e-6;
+    if (bend) profile.push_back(Json::array({R(kSegment * static_cast<double>(i) / len), R(t.floor[i] - t.floor[0])}));
+  }
   Json mesh = Trough(len, 0, static_cast<int>(len / 2));
   mesh["profile"] = profile;
-  return Obj("SlideCollider").Pos(0, t.startY, 0).Tag("Ground").Layer("Ground")
+  return Obj("SlideCollider").Pos(0, t.floor[0], 0).Tag("Ground").Layer("Ground")
       .Comp({{"type", "MeshFilter"}, {"mesh", mesh}})
       .Comp({{"type", "MeshCollider"}, {"friction", 0.05}});
 }
 
-constexpr double kRampLength = 4.5, kRampHeight = 1.35;
+// Every ramp tops out at the same height whatever the floor under it, so each
+// throws a racer at speed above 6 m: a throw always counts as flying.
+constexpr double kRampTop = 5.6, kRampSlope = 0.42;
 
-Obj Ramp(int k, double z, double floorY) {
-  return Obj("Ramp" + std::to_string(k)).Pos(0, floorY - 0.02, z).Tag("Ground").Layer("Ground")
-      .Mesh({{"shape", "ramp"}, {"width", 2.6}, {"length", kRampLength}, {"height", kRampHeight}}, "Materials/Track/Ramp", true, false);
+struct RampPlan {
+  double z, length, height;
+  double Lip() const { return z + length; }
+};
+
+RampPlan PlanRamp(double z, const Track& t) {
+  const double height = kRampTop - t.FloorY(z);
+  return {z, height / kRampSlope, height};
+}
+
+Obj Ramp(int k, const RampPlan& r, const Track& t) {
+  return Obj("Ramp" + std::to_string(k)).Pos(0, t.FloorY(r.z) - 0.02, r.z).Tag("Ground").Layer("Ground")
+      .Mesh({{"shape", "ramp"}, {"width", 2.6}, {"length", R(r.length)}, {"height", R(r.height)}}, "Materials/Track/Ramp", true, false);
 }
 
 Obj SpeedVolume(const std::string& name, const std::string& tag, double z0, double z1, const Track& t) {
   const double z = (z0 + z1) / 2;
-  return Obj(name).Tag(tag).Layer("Checker").Pos(0, t.FloorY(z) + 0.9, z)
-      .Comp({{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V3(kTroughWidth + 0.6, 1.1, z1 - z0)}});
+  return Obj(name).Tag(tag).Layer("Checker").Pos(0, t.FloorY(z) + 0.65, z)
+      .Comp({{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V3(kTroughWidth + 0.6, 0.6, z1 - z0)}});
 }
 
-// The final throw: pads of rising multipliers cover every point a racer can reach.
-Obj FinishArea(double lipZ, int level) {
+// Behind each ramp the landing decides the speed: a racer that dives at once
+// comes down short and loses its speed, one that rides the throw and dives on
+// the way down lands in the boost, one that never dives overshoots and loses it.
+struct LandingZones {
+  double earlyEnd, boostEnd, overshootEnd;  // metres past the lip
+};
+constexpr LandingZones kLanding = {11, 16.5, 26};
+
+// The boost painted on the water, so a player can see where to come down.
+Obj BoostMark(const std::string& name, double z0, double z1, const Track& t) {
+  const double z = (z0 + z1) / 2;
+  return Obj(name).Pos(0, t.FloorY(z) + kWaterDepth + 0.02, z)
+      .Mesh({{"shape", "plane"}, {"size", Json::array({1.5, R(z1 - z0 - 0.4)})}}, "Materials/Track/Boost");
+}
+
+void AddRampWithLanding(Obj& track, int k, const RampPlan& r, const Track& t) {
+  const std::string n = std::to_string(k);
+  const double lip = r.Lip();
+  track.Child(Ramp(k, r, t));
+  track.Child(SpeedVolume("Short" + n, "InclineSpeed", lip + 1.5, lip + kLanding.earlyEnd, t));
+  track.Child(SpeedVolume("Boost" + n, "IncreaseSpeed", lip + kLanding.earlyEnd, lip + kLanding.boostEnd, t));
+  track.Child(BoostMark("BoostMark" + n, lip + kLanding.earlyEnd, lip + kLanding.boostEnd, t));
+  track.Child(SpeedVolume("Overshoot" + n, "InclineSpeed", lip + kLanding.boostEnd, lip + kLanding.overshootEnd, t));
+}
+
+// The slowest and fastest a racer can leave the final ramp (the player's speed bounds).
+constexpr double kThrowMin = 8, kThrowMax = 13.5;
+constexpr int kMultipliers[] = {1, 2, 3, 4, 5, 6, 8, 10};
+constexpr int kPads = static_cast<int>(std::size(kMultipliers));
+
+// Where pad `r` begins, in metres past the lip: the pads share the speed range
+// equally, so every multiplier is one speed band of the final throw.
+double PadStart(int r, double lipY) {
+  return r == 0 ? -1.5 : ThrowDistance(kThrowMin + (kThrowMax - kThrowMin) * r / kPads, lipY);
+}
+
+// A palm: a trunk of three pieces, each leaning a little further and each a
+// child of the one below, a crown, and seven fronds arching out and down.
+Obj Palm(int i, double x, double z, double lean) {
+  constexpr double h = 1.2;  // one trunk piece
+  Obj crown("Crown");
+  crown.Pos(0, h / 2, 0).Mesh({{"shape", "sphere"}, {"radius", 0.22}, {"segments", 8}}, "Materials/Track/Trunk");
+  for (int f = 0; f < 7; ++f)
+    crown.Child(Obj("Frond" + std::to_string(f)).Rot(28 + 8 * (f % 2), f * 360.0 / 7, 0)
+                    .Child(Obj("Leaf").Pos(0, 0, 0.95).Mesh(Box(0.42, 0.05, 1.9), "Materials/Track/Leaves")));
+  Obj trunk = crown;
+  const double radii[] = {0.13, 0.16, 0.19};  // top piece first
+  for (int k = 0; k < 3; ++k) {
+    Obj piece("Trunk" + std::to_string(3 - k));
+    piece.Pos(0, k == 2 ? h / 2 : h, 0).Rot(lean / 3, 0, 0)
+        .Mesh({{"shape", "cylinder"}, {"radius", radii[k]}, {"height", h}, {"segments", 8}}, "Materials/Track/Trunk")
+        .Child(trunk);
+    trunk = piece;
+  }
+  Obj palm("Palm" + std::to_string(i));
+  palm.Pos(x, 0.35, z).Rot(0, i * 47.0, 0).Child(trunk);
+  return palm;
+}
+
+// "×N" lying on a pad, readable from the chase camera behind and above.
+Obj PadMark(int multiplier, double x, double padLength) {
+  const double unit = 0.01;  // metres per canvas unit
+  const int fontSize = static_cast<int>(std::lround(padLength * 0.7 / unit));
+  return Obj("Mark").Pos(x, 0.205, 0).Rot(-90, 180, 0)
+      .Comp({{"type", "Canvas"}, {"worldSpace", true}, {"worldUnit", unit}})
+      .Comp({{"type", "RectTransform"}, {"sizeDelta", Json::array({360, R(padLength / unit)})}})
+      .Comp({{"type", "Text"}, {"text", "\u00d7" + std::to_string(multiplier)}, {"fontSize", fontSize}, {"alignment", "center"},
+             {"color", "#ffffff"}, {"outlineColor", "#1d2a5a"}, {"outlineWidth", 6}, {"raycastTarget", false}});
+}
+
+// The final throw: pads of rising multipliers side by side, from the lip to past
+// the furthest throw, so every reachable landing point is a pad.
+Obj FinishArea(double lipZ, double lipY, int level) {
   Obj area("FinishArea");
   area.Pos(0, 0, lipZ).Comp({{"type", "FinishEnvi"}, {"envis", Json::array({Ref("decoA"), Ref("decoB")})}});
-  static const int kMultipliers[] = {1, 2, 3, 4, 5, 6, 8, 10};
-  const double padLength = 6, start = 2;
-  const int rows = static_cast<int>(std::size(kMultipliers));
-  for (int r = 0; r < rows; ++r) {
-    const double z = start + padLength * (r + 0.5);
+  // Far past the furthest throw: a racer can bounce off the ramp or off a bot already down.
+  const double fieldEnd = ThrowDistance(kThrowMax, lipY) + 45;
+  for (int r = 0; r < kPads; ++r) {
+    const double z0 = PadStart(r, lipY), z1 = r + 1 < kPads ? PadStart(r + 1, lipY) : fieldEnd;
     const std::string mat = "Materials/Pads/Pad" + std::to_string(r + 1);
-    area.Child(Obj("Pad x" + std::to_string(kMultipliers[r])).Tag("Finish").Layer("Ground").Pos(0, 0.1, z)
-                   .Mesh(Box(12, 0.4, padLength - 0.15), mat)
-                   .Comp({{"type", "BoxCollider"}, {"size", V3(12, 0.4, padLength - 0.15)}, {"friction", 0.9}})
-                   .Comp({{"type", "Multiplier"}, {"multiply", kMultipliers[r]}}));
+    Obj pad("Pad x" + std::to_string(kMultipliers[r]));
+    pad.Tag("Finish").Layer("Ground").Pos(0, 0.1, (z0 + z1) / 2)
+        .Mesh(Box(12, 0.4, z1 - z0), mat)
+        .Comp({{"type", "BoxCollider"}, {"size", V3(12, 0.4, z1 - z0)}, {"friction", 0.9}})
+        .Comp({{"type", "Multiplier"}, {"multiply", kMultipliers[r]}});
+    // The multiplier painted on the pad, either side of the lane racers land in.
+    for (double x : {-3.4, 3.4}) pad.Child(PadMark(kMultipliers[r], x, std::min(z1 - z0, 2.0)));
+    area.Child(pad);
+    // One solid white line between two pads, wide enough to stay unbroken far off.
+    if (r > 0) area.Child(Obj("Seam" + std::to_string(r)).Pos(0, 0.115, z0).Mesh(Box(12.1, 0.4, 0.22), "Materials/Track/Seam"));
   }
-  const double fieldEnd = start + padLength * rows;
+
   // The water's surface runs up the pads' sides and the palms' trunks, where it
   // foams; its collider stays 0.2 lower, at the height racers have always splashed into.
   area.Child(Obj("Pool").Tag("Water").Layer("Ground").Pos(0, -0.15, fieldEnd / 2)
@@ -249,20 +361,106 @@ Obj FinishArea(double lipZ, int level) {
     const double side = i % 2 ? 1 : -1;
     const double z = 4 + i * 8.0;
     const double x = side * (8 + engine::Random::Range(0.0f, 2.0f));
-    decoA.Child(Obj("Palm" + std::to_string(i)).Pos(x, 0, z)
-                    .Child(Obj("Trunk").Pos(0, 1.6, 0).Mesh({{"shape", "cylinder"}, {"radius", 0.18}, {"height", 3.2}, {"segments", 10}}, "Materials/Track/Trunk"))
-                    .Child(Obj("Leaves").Pos(0, 3.3, 0).Scale(1.6, 0.5, 1.6).Mesh({{"shape", "sphere"}, {"radius", 0.9}, {"segments", 12}}, "Materials/Track/Leaves")));
+    decoA.Child(Palm(i, x, z, -side * engine::Random::Range(4.0f, 9.0f)));
     decoB.Child(Obj("Ring" + std::to_string(i)).Pos(x * 0.9, 0.05, z + 3)
                     .Mesh({{"shape", "torus"}, {"radius", 0.8}, {"tube", 0.25}, {"segments", 20}}, i % 3 ? "Materials/Racers/RingOrange" : "Materials/Racers/RingWhite"));
   }
   area.Child(decoA).Child(decoB);
+  // The pool deck along both sides of the pads, where the palms stand.
+  for (double side : {-1.0, 1.0})
+    area.Child(Obj(side < 0 ? "DeckL" : "DeckR").Pos(side * 10.5, 0.12, fieldEnd / 2 - 2)
+                   .Mesh(Box(5, 0.5, fieldEnd + 12), "Materials/Track/Deck"));
   return area;
+}
+
+// The start tower the slide leaves from: a deck level with the top of the
+// slide on four legs, rails round it, a ladder down the back and a roof on posts
+// high enough to stay out of the start camera's view.
+Obj StartTower(double topY) {
+  Obj tower("StartTower");
+  constexpr double w = 5, d = 6;  // deck width (x) and depth (z), behind the slide's start
+  tower.Pos(0, 0, -d / 2)
+      .Child(Obj("Deck").Pos(0, topY - 0.15, 0).Mesh(Box(w, 0.3, d), "Materials/Track/Deck"));
+  for (double x : {-w / 2 + 0.25, w / 2 - 0.25})
+    for (double z : {-d / 2 + 0.25, d / 2 - 0.25}) {
+      tower.Child(Obj("Leg").Pos(x, topY / 2 - 0.15, z)
+                      .Mesh({{"shape", "cylinder"}, {"radius", 0.22}, {"height", R(topY - 0.3)}, {"segments", 8}}, "Materials/Track/Tower"));
+      tower.Child(Obj("Post").Pos(x, topY + 2.3, z)
+                      .Mesh({{"shape", "cylinder"}, {"radius", 0.1}, {"height", 4.6}, {"segments", 8}}, "Materials/Track/Tower"));
+    }
+  tower.Child(Obj("RailL").Pos(-w / 2 + 0.25, topY + 0.9, 0).Mesh(Box(0.1, 0.1, d), "Materials/Track/Rail"))
+      .Child(Obj("RailR").Pos(w / 2 - 0.25, topY + 0.9, 0).Mesh(Box(0.1, 0.1, d), "Materials/Track/Rail"))
+      .Child(Obj("RailBack").Pos(0, topY + 0.9, -d / 2 + 0.25).Mesh(Box(w, 0.1, 0.1), "Materials/Track/Rail"))
+      .Child(Obj("Roof").Pos(0, topY + 4.65, 0).Mesh(Box(w + 0.6, 0.2, d + 0.6), "Materials/Track/Banner"));  // above the start camera
+  for (int rung = 0; rung < static_cast<int>(topY / 0.5); ++rung)
+    tower.Child(Obj("Rung").Pos(0, 0.4 + rung * 0.5, -d / 2 - 0.3).Mesh(Box(1, 0.08, 0.08), "Materials/Track/Rail"));
+  for (double x : {-0.5, 0.5})
+    tower.Child(Obj("Ladder").Pos(x, topY / 2, -d / 2 - 0.3).Mesh(Box(0.08, topY, 0.08), "Materials/Track/Rail"));
+  return tower;
+}
+
+// The finish: a last kicker whose landing sets the speed of the final throw,
+// and so the pad. Diving at once comes down short and slow, a dive timed to
+// come down in the boost takes the most speed into the final ramp, and a throw
+// ridden too long comes down on the final ramp itself and loses its speed there.
+constexpr double kKickerToFinal = 12.5;  // from the kicker's lip to the foot of the final ramp
+constexpr double kBoostStart = 9;         // past the kicker's lip
+constexpr double kFinalLength = 6, kFinalHeight = 2.0;
+
+// Where the ramps go: one every few seconds of racing, closer together as the
+// levels go on, the last one a kicker just before the final ramp.
+constexpr double kFirstRamp = 45;
+
+std::vector<double> RampStarts(double kickerStart, int level) {
+  std::vector<double> starts;
+  const double gap = 22 - 0.12 * (level - 1);
+  for (double z = kFirstRamp; z < kickerStart - kLanding.overshootEnd - 20; z += 24 + gap + engine::Random::Range(-4.0f, 4.0f))
+    starts.push_back(std::round(z));
+  return starts;
+}
+
+// Drops: a steeper segment in some of the gaps between one ramp's landing and the next ramp.
+Track Floor(double mainLength, const std::vector<double>& rampStarts) {
+  const int segments = static_cast<int>(mainLength / kSegment);
+  std::vector<bool> drop(static_cast<size_t>(segments), false);
+  for (size_t k = 0; k + 1 < rampStarts.size(); ++k) {
+    const double free0 = rampStarts[k] + 16 + kLanding.overshootEnd, free1 = rampStarts[k + 1] - 2;
+    const int i = static_cast<int>(std::ceil(free0 / kSegment));
+    if ((i + 1) * kSegment <= free1 && engine::Random::Range(0.0f, 1.0f) < 0.6f) drop[static_cast<size_t>(i)] = true;
+  }
+  Track t;
+  double y = 4.4;
+  t.floor.push_back(y);
+  for (int i = 0; i < segments; ++i) {
+    y -= drop[static_cast<size_t>(i)] && y > 3.2 ? 0.35 : 0.012;
+    t.floor.push_back(y);
+  }
+  return t;
+}
+
+// The leaders' pace per level: within reach of a player who only holds on the
+// first levels, then a steady climb towards the best a player can do.
+double LeaderSpeed(int level) {
+  struct Key {
+    double level, speed;
+  };
+  static const Key keys[] = {{1, 11.55}, {4, 11.95}, {15, 12.6}, {kLevels, 13.35}};
+  for (size_t i = 1; i < std::size(keys); ++i)
+    if (level <= keys[i].level) {
+      const double t = (level - keys[i - 1].level) / (keys[i].level - keys[i - 1].level);
+      return keys[i - 1].speed + (keys[i].speed - keys[i - 1].speed) * t;
+    }
+  return keys[std::size(keys) - 1].speed;
 }
 
 Json Stage(int level) {
   engine::Random::InitState(static_cast<uint64_t>(level) * 7919u + 17u);
-  Track t;
-  t.mainLength = 360 + kSegment * std::round(0.5 * level);
+  const double slideLength = 400 + kSegment * std::round(0.3 * level);
+  const double finalZ = slideLength - kFinalLength;
+  const double kickerLip = finalZ - kKickerToFinal;
+  const double kickerStart = std::round(kickerLip - (kRampTop - 3.2) / kRampSlope);  // the floor is near its lowest there
+  const std::vector<double> rampStarts = RampStarts(kickerStart, level);
+  const Track t = Floor(slideLength, rampStarts);
   const int segments = static_cast<int>(t.SlideLength() / kSegment);
   const std::string slideMat = "Materials/Slides/Slide1";  // recoloured per level by the level controller
 
@@ -272,61 +470,109 @@ Json Stage(int level) {
   Obj track("Track");
   for (int i = 0; i < segments; ++i) track.Child(SlideSegment(i, t, slideMat));
   track.Child(SlideCollider(t));
+  track.Child(StartTower(t.floor.front()));
+  for (size_t k = 0; k < rampStarts.size(); ++k)
+    AddRampWithLanding(track, static_cast<int>(k), PlanRamp(rampStarts[k], t), t);
 
-  // Ramps spread over the main part, more of them as the levels go on.
-  const int ramps = 1 + (level - 1) / 7;
-  const double first = 60, last = t.mainLength - 40;
-  for (int k = 0; k < ramps; ++k) {
-    double z = ramps == 1 ? (first + last) / 2 : first + (last - first) * k / (ramps - 1);
-    z = std::round(z + engine::Random::Range(-6.0f, 6.0f));
-    track.Child(Ramp(k, z, t.FloorY(z)));
-    const double lip = z + kRampLength;
-    track.Child(SpeedVolume("Boost" + std::to_string(k), "IncreaseSpeed", lip + 2, lip + 8.5, t));
-    track.Child(SpeedVolume("Slowdown" + std::to_string(k), "InclineSpeed", lip + 8.5, lip + 16, t));
-  }
-
-  // The final ramp, with the finish line at its lip.
-  const double finalZ = t.SlideLength() - 1;
-  const double finalLen = 7, finalH = 2.4;
-  track.Child(Obj("FinalRamp").Pos(0, t.dropEndY - 0.02, finalZ).Tag("Ground").Layer("Ground")
-                  .Mesh({{"shape", "ramp"}, {"width", 2.8}, {"length", finalLen}, {"height", finalH}}, "Materials/Track/Ramp", true));
-  const double lipZ = finalZ + finalLen;
-  track.Child(Obj("FinishLine").Tag("FinishLine").Layer("Checker").Pos(0, t.dropEndY + finalH + 1.2, lipZ - 0.3)
+  // The kicker, its landing, and the final ramp with the finish line at its lip.
+  const RampPlan kicker = PlanRamp(kickerStart, t);
+  const double lip0 = kicker.Lip();
+  track.Child(Ramp(static_cast<int>(rampStarts.size()), kicker, t));
+  track.Child(SpeedVolume("KickerShort", "InclineSpeed", lip0 + 1.5, lip0 + kBoostStart, t));
+  track.Child(SpeedVolume("KickerBoost", "IncreaseSpeed", lip0 + kBoostStart, finalZ, t));
+  track.Child(BoostMark("KickerBoostMark", lip0 + kBoostStart, finalZ, t));
+  const double endY = t.FloorY(finalZ);
+  // Over the final ramp itself: a throw that comes down on it has overshot the boost.
+  track.Child(Obj("KickerOvershoot").Tag("InclineSpeed").Layer("Checker")
+                  .Pos(0, endY + (kFinalHeight + 0.95) / 2, finalZ + kFinalLength / 2)
+                  .Comp({{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V3(kTroughWidth + 0.6, kFinalHeight + 0.95, kFinalLength)}}));
+  track.Child(Obj("FinalRamp").Pos(0, endY - 0.02, finalZ).Tag("Ground").Layer("Ground")
+                  .Mesh({{"shape", "ramp"}, {"width", 2.8}, {"length", kFinalLength}, {"height", kFinalHeight}}, "Materials/Track/Ramp", true));
+  const double lipZ = finalZ + kFinalLength;
+  const double finalH = kFinalHeight;
+  track.Child(Obj("FinishLine").Tag("FinishLine").Layer("Checker").Pos(0, endY + finalH + 1.2, lipZ - 0.3)
                   .Comp({{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V3(6, 5, 0.6)}})
                   .Comp(Comp("FinishLine"))
                   .Child(Obj("Banner").Pos(0, 1.9, 0).Mesh(Box(4.4, 0.5, 0.12), "Materials/Track/Banner"))
                   .Child(Obj("PostL").Pos(-2.1, 0.3, 0).Mesh({{"shape", "cylinder"}, {"radius", 0.08}, {"height", 3.4}, {"segments", 8}}, "Materials/Track/Rail"))
                   .Child(Obj("PostR").Pos(2.1, 0.3, 0).Mesh({{"shape", "cylinder"}, {"radius", 0.08}, {"height", 3.4}, {"segments", 8}}, "Materials/Track/Rail")));
   root.Child(track);
-  root.Child(FinishArea(lipZ, level));
+  root.Child(FinishArea(lipZ, endY + finalH, level));
 
-  // Racers: the player in the middle row, bots spread around; bots get faster with the level.
+  // Racers: a staggered grid, no two racers level. Three leaders run close to a
+  // good player's pace, faster with the level, so the podium is open to the end;
+  // the pack is slower, there to be caught and knocked off.
+  engine::Random::InitState(static_cast<uint64_t>(level) * 104729u + 7u);  // the racers draw from their own sequence
   Obj racers("Racers");
-  const double baseSpeed = 8.4 + 0.11 * (level - 1);
-  std::vector<double> spread = {-0.6, -0.3, 0.0, 0.2, 0.4, 0.6, 0.9};
-  for (size_t i = spread.size() - 1; i > 0; --i)
-    std::swap(spread[i], spread[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) + 1))]);
-  struct Spot {
-    double x, z;
+  const double progress = (level - 1) / double(kLevels - 1);
+  const double leaderSpeed = LeaderSpeed(level);
+  const double packSpeed = 9.2 + 1.4 * progress;
+  std::vector<double> leaders = {leaderSpeed - 0.3, leaderSpeed, leaderSpeed + 0.3};
+  std::vector<double> pack = {packSpeed - 0.6, packSpeed - 0.2, packSpeed + 0.2, packSpeed + 0.6};
+  auto shuffle = [](std::vector<double>& v) {
+    for (size_t i = v.size() - 1; i > 0; --i) std::swap(v[i], v[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) + 1))]);
   };
-  const Spot spots[] = {{-0.9, 10}, {0, 10}, {0.9, 10}, {-0.9, 6}, {0.9, 6}, {-0.45, 2}, {0.45, 2}};
+  shuffle(leaders);
+  shuffle(pack);
+  // The player starts in the second row; the leaders have the front of the grid.
+  struct Spot {
+    double x, z, speed;
+  };
+  const Spot spots[] = {{0.9, 24, leaders[0]}, {-0.9, 21, leaders[1]}, {0.45, 18, leaders[2]}, {-0.45, 15, pack[0]},
+                        {0.9, 12, pack[1]},   {-0.9, 9, pack[2]},     {0.9, 3, pack[3]}};
   racers.Child(Player(0, t.FloorY(6) + 0.45, 6));
-  for (int k = 0; k < 7; ++k)
-    racers.Child(Bot(k + 1, spots[k].x, t.FloorY(spots[k].z) + 0.45, spots[k].z, baseSpeed + spread[static_cast<size_t>(k)]));
+  for (int k = 0; k < 7; ++k) {
+    const Spot& s = spots[k];
+    racers.Child(Bot(k + 1, s.x, t.FloorY(s.z) + 0.45, s.z, s.speed));
+  }
   root.Child(racers);
   return root.json();
 }
 
+// The twenty slide colours, one level after another around the colour wheel.
+// Each is the nearest to its place on the wheel that stands out from every
+// racer colour, the water, the arches and the sky, and from the slide before
+// it; where a bright shade is too close it takes a deeper one.
+std::vector<std::string> SlidePalette(const std::vector<std::string>& mustContrast) {
+  struct Shade {
+    float s, v;
+  };
+  static const Shade kShades[] = {{0.7f, 0.97f}, {0.5f, 0.97f}, {0.75f, 0.85f}, {0.55f, 0.8f}, {0.8f, 0.7f}, {0.85f, 0.55f}};
+  constexpr double kMargin = 2, kFromPrevious = 15;
+  std::vector<std::string> palette;
+  auto fits = [&](const std::string& c) {
+    if (!palette.empty() && ColourDistance(c, palette.back()) < kFromPrevious) return false;
+    if (std::find(palette.begin(), palette.end(), c) != palette.end()) return false;
+    for (const std::string& other : mustContrast)
+      if (ColourDistance(c, other) < kMinSlideContrast + kMargin) return false;
+    return true;
+  };
+  for (int i = 0; i < kSlideMaterials; ++i) {
+    std::string pick;
+    // A bright shade a little off its place beats a deep one right on it.
+    for (int reach : {8, 60})
+      for (size_t k = 0; k < std::size(kShades) && pick.empty(); ++k)
+        for (int step = 0; step <= 2 * reach && pick.empty(); ++step) {
+          const int offset = step % 2 ? (step + 1) / 2 : -(step / 2);
+          const float h = std::fmod(1.0f + static_cast<float>(i) / kSlideMaterials + offset / 120.0f, 1.0f);
+          if (const std::string c = Hue(h, kShades[k].s, kShades[k].v); fits(c)) pick = c;
+        }
+    palette.push_back(pick.empty() ? "#1d2a5a" : pick);  // the deep navy stands out from all of them
+  }
+  return palette;
+}
+
 void Materials(std::map<std::string, std::string>& out) {
-  for (int i = 0; i < kSlideMaterials; ++i)
-    out["Materials/Slides/Slide" + std::to_string(i + 1) + ".json"] = Dump(Material("lit", Hue(i / float(kSlideMaterials), 0.7f, 0.97f)));
-  const int padRows = 8;
+  const int padRows = kPads;
   for (int r = 0; r < padRows; ++r)  // cool to hot: the further the throw, the warmer the pad
     out["Materials/Pads/Pad" + std::to_string(r + 1) + ".json"] = Dump(Material("lit", Hue(0.55f - 0.55f * r / (padRows - 1), 0.8f, 1.0f)));
   const std::pair<const char*, Json> fixed[] = {
       {"Track/Rail", Material("lit", "#ffffff")},       {"Track/Arch", Material("lit", "#ffd23c")},
       {"Track/Pillar", Material("lit", "#e8e2d6")},     {"Track/Ramp", Material("lit", "#ff5a3c")},
       {"Track/Banner", Material("unlit", "#ff3c78")},   {"Track/Water", Material("water", "#2ec4f0")},
+      {"Track/Stream", Material("stream", "#5cc8f5")},  {"Track/Seam", Material("lit", "#ffffff")},
+      {"Track/Deck", Material("lit", "#f2dfb4")},       {"Track/Tower", Material("lit", "#3c6eb4")},
+      {"Track/Boost", Material("unlit", "#ffb020")},
       {"Track/Trunk", Material("lit", "#a8743c")},      {"Track/Leaves", Material("lit", "#3cc85a")},
       {"Racers/Player", Material("lit", "#ffcc00")},    {"Racers/Crown", Material("lit", "#ff8c00")},
       {"Racers/RingPlayer", Material("lit", "#ff3c3c")}, {"Racers/Skin", Material("lit", "#ffd2b4")},
@@ -335,7 +581,15 @@ void Materials(std::map<std::string, std::string>& out) {
       {"Racers/BotGreen", Material("lit", "#3cc878")},  {"Racers/BotPurple", Material("lit", "#8c5ae6")},
       {"Racers/BotTeal", Material("lit", "#28b4c8")},
   };
-  for (const auto& [name, m] : fixed) out["Materials/" + std::string(name) + ".json"] = Dump(m);
+  std::vector<std::string> mustContrast(kSky.begin(), kSky.end());
+  for (const auto& [name, m] : fixed) {
+    out["Materials/" + std::string(name) + ".json"] = Dump(m);
+    const std::string n = name;
+    if (n.rfind("Racers/", 0) == 0 || n == "Track/Stream" || n == "Track/Arch") mustContrast.push_back(m["color"]);
+  }
+  const std::vector<std::string> slides = SlidePalette(mustContrast);
+  for (int i = 0; i < kSlideMaterials; ++i)
+    out["Materials/Slides/Slide" + std::to_string(i + 1) + ".json"] = Dump(Material("lit", slides[static_cast<size_t>(i)]));
 }
 
 }  // namespace
