@@ -1,0 +1,47 @@
+# The browser build's app: flumerush.js + .wasm, the resources packed into
+# flumerush.data, and our own page, all in build/<preset>/site (serve that folder).
+set(FLUME_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+set_target_properties(flumerush PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FLUME_SITE_DIR}" SUFFIX ".js")
+set_property(TARGET flumerush PROPERTY COMPILE_DEFINITIONS FLUME_RESOURCES_DIR="/resources")
+
+# What a phone downloads: the store without the test scene and the UI sample, plus the fonts.
+set(FLUME_WEB_STAGE "${CMAKE_BINARY_DIR}/web-resources")
+add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${FLUME_WEB_STAGE}"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/resources" "${FLUME_WEB_STAGE}"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${FLUME_WEB_STAGE}/Scenes/RenderTest.json" "${FLUME_WEB_STAGE}/Prefabs/UI/Sample.json"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/resources/Fonts" "${FLUME_WEB_STAGE}/Fonts"
+  COMMAND ${CMAKE_COMMAND} -E touch "${FLUME_WEB_STAGE}/.staged"
+  DEPENDS fonts ${FLUME_FONT_COPIES}
+  COMMENT "Staging the resources for the browser")
+file(GLOB_RECURSE FLUME_WEB_RESOURCE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged" APPEND DEPENDS ${FLUME_WEB_RESOURCE_FILES})
+add_custom_target(web_resources DEPENDS "${FLUME_WEB_STAGE}/.staged")
+add_dependencies(flumerush web_resources)
+
+target_link_options(flumerush PRIVATE
+  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=1MB
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/sdl-audio-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=flume_sdl_audio_deps
+  "SHELL:--preload-file ${FLUME_WEB_STAGE}@/resources" "SHELL:--exclude-file *.staged")
+set_property(TARGET flumerush APPEND PROPERTY LINK_DEPENDS "${FLUME_WEB_STAGE}/.staged")
+
+# The page and the gzipped copies a server sends to browsers that accept them.
+set(FLUME_WEB_PAGE_FILES index.html flumerush-page.js flumerush-page.css)
+foreach(f ${FLUME_WEB_PAGE_FILES})
+  add_custom_command(TARGET flumerush POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/tools/web/page/${f}" "${FLUME_SITE_DIR}/${f}")
+endforeach()
+add_custom_command(TARGET flumerush POST_BUILD
+  COMMAND gzip -9 -k -f -n flumerush.js flumerush.wasm flumerush.data
+  WORKING_DIRECTORY "${FLUME_SITE_DIR}" COMMENT "Compressing the site")
+
+# The browser test: headless Chromium plays one seeded race through the page, and
+# its report line must equal the desktop build's (FLUME_NATIVE_BUILD) for the same seed.
+set(FLUME_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "The desktop build the browser race is compared with")
+enable_testing()
+add_test(NAME browser_race
+  COMMAND node "${CMAKE_SOURCE_DIR}/tools/web/browser-test.mjs" --site "${FLUME_SITE_DIR}" --seed 3
+    --native "${FLUME_NATIVE_BUILD}/flumerush" --resources "${CMAKE_SOURCE_DIR}/resources" --out "${CMAKE_BINARY_DIR}/browser-test")
+set_tests_properties(browser_race PROPERTIES TIMEOUT 900)
