@@ -35,7 +35,10 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 
 # Exceptions are caught (bad data is reported, not fatal); no threads (see
 # Resources::RunAsync); routines hand over to each other by tail calls.
-add_compile_options(-fexceptions -mtail-call -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
+# Clang 14 takes a routine that starts itself again after a wait for endless
+# recursion, and knows neither GCC's warning names nor C++20's <coroutine>.
+add_compile_options(-fexceptions -mtail-call -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine
+  -Wno-infinite-recursion)
 add_link_options(-fexceptions -mtail-call)
 
 # Standard headers the browser's libc++ 13 spells differently (<coroutine>).

@@ -116,6 +116,7 @@ export class Page {
       const listener = (m) => { if (m.sessionId === this.sessionId && m.method === 'Page.loadEventFired') resolve(); };
       this.browser.on(listener);
     });
+    this.url = url;
     await this.send('Page.navigate', { url });
     await loaded;
   }
@@ -145,13 +146,16 @@ export class Page {
   }
 
   /// One finger: down at (x, y), optional moves, up at the last point (CSS pixels).
-  async touch(points, { stepMs = 16 } = {}) {
+  /// A tap (one point) is held for `holdMs`, as a finger would.
+  async touch(points, { stepMs = 16, holdMs = 120 } = {}) {
     const at = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(points[0]) });
     for (const p of points.slice(1)) {
-      await new Promise((r) => setTimeout(r, stepMs));
+      await pause(stepMs);
       await this.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
     }
+    await pause(points.length === 1 ? holdMs : stepMs);
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 }

@@ -6,20 +6,24 @@ import { join } from 'node:path';
 
 export const kFixedDt = '0.0166667';
 
-/// The desktop build's report line for the seed (its own headless window, same size).
-export function nativeRace({ native, resources, seed, out, window = '360x640' }) {
+/// The desktop build's report lines for the seed, one per session: every session
+/// plays one race on the save the sessions before it left (same window size).
+export function nativeRaces({ native, resources, seed, out, sessions = 1, window = '360x640' }) {
   if (!native || !existsSync(native))
     throw new Error(`the desktop build ${native} is missing: build the release preset first (it is the reference)`);
   const dir = join(out, 'native');
   rmSync(dir, { recursive: true, force: true });
   mkdirSync(dir, { recursive: true });
-  const report = join(dir, 'report.jsonl');
+  const lines = [];
   const started = process.hrtime.bigint();
-  execFileSync(native, ['--headless', '--window', window, '--autoplay', '--races', '1', '--seed', String(seed),
-    '--fixed-dt', kFixedDt, '--resources', resources, '--data-dir', join(dir, 'data'), '--report', report],
-  { stdio: ['ignore', 'ignore', 'inherit'], timeout: 600000 });
-  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  return { line: readFileSync(report, 'utf8').trim().split('\n').pop(), seconds };
+  for (let i = 0; i < sessions; ++i) {
+    const report = join(dir, `report${i + 1}.jsonl`);
+    execFileSync(native, ['--headless', '--window', window, '--autoplay', '--races', '1', '--seed', String(seed),
+      '--fixed-dt', kFixedDt, '--resources', resources, '--data-dir', join(dir, 'data'), '--report', report],
+    { stdio: ['ignore', 'ignore', 'inherit'], timeout: 600000 });
+    lines.push(readFileSync(report, 'utf8').trim().split('\n').pop());
+  }
+  return { lines, seconds: Number(process.hrtime.bigint() - started) / 1e9 };
 }
 
 /// Opens the page with the flags; resolves once the game's runtime is up.
@@ -32,6 +36,12 @@ export async function openGame(browser, url, flags, { width = 360, height = 640,
   page.readyMs = await page.evaluate('flume.times.ready - flume.times.start');
   page.openedMs = Date.now() - started;
   return page;
+}
+
+/// Resolves once the run is over and its last save is in the browser's storage.
+export async function waitForSavedFinish(page, seconds = 60) {
+  await page.waitFor('flume.finished && !(Module.flumeSaveSync && Module.flumeSaveSync.running)',
+    'the game did not finish and save', seconds);
 }
 
 export function fileExists(path) {

@@ -11,7 +11,7 @@
   const message = document.getElementById('message');
   const report = document.getElementById('report');
   const canvas = document.getElementById('canvas');
-  const flume = (window.flume = { reports: [], log: [], times: { start: performance.now() }, finished: false, exitCode: null });
+  const flume = (window.flume = { reports: [], log: [], frames: [], times: { start: performance.now() }, finished: false, exitCode: null });
 
   function showMessage(text) {
     message.textContent = text;
@@ -81,6 +81,12 @@
       fill.style.width = '100%';
       loading.classList.add('done');
       canvas.focus();
+    },
+    // Frame figures: how long each frame's work takes, and when frames start.
+    preMainLoop: () => { flume.frameStart = performance.now(); },
+    postMainLoop: () => {
+      const now = performance.now();
+      if (flume.frames.length < 100000) flume.frames.push([flume.frameStart, now - flume.frameStart]);
     },
     onGameFinished: () => { flume.finished = true; document.body.dataset.finished = '1'; },
     onSavePersisted: () => { flume.saves = (flume.saves || 0) + 1; },
