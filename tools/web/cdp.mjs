@@ -91,7 +91,16 @@ export class Browser {
       if (!this.exited) this.child.kill('SIGKILL');
     }
     if (!this.exited) await new Promise((resolve) => this.child.once('exit', resolve));
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    // Chromium's helper processes may still be writing their last files into the profile.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        rmSync(this.profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (attempt >= 10) break;  // a leftover temporary folder is no reason to fail a run
+        await new Promise((r) => setTimeout(r, 300));
+      }
+    }
   }
 }
 

@@ -98,18 +98,21 @@ async function session(browser, url, { name, width, height, scale }) {
   await browser.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
 }
 
+// Each phone is a fresh browser: its own storage, so both start on a new save.
 const { server, url } = await serve(site);
-const browser = await Browser.launch();
 let status = 0;
-try {
-  await session(browser, url, { name: 'phone-360x640', width: 360, height: 640, scale: 1 });
-  await session(browser, url, { name: 'phone-1080x2340', width: 360, height: 780, scale: 3 });
-  console.log(`touch session passed; screenshots in ${out}`);
-} catch (e) {
-  console.error('touch session FAILED: ' + e.message);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
+for (const phone of [{ name: 'phone-360x640', width: 360, height: 640, scale: 1 },
+                     { name: 'phone-1080x2340', width: 360, height: 780, scale: 3 }]) {
+  const browser = await Browser.launch({ width: phone.width, height: phone.height });
+  try {
+    await session(browser, url, phone);
+  } catch (e) {
+    console.error('touch session FAILED: ' + e.message);
+    status = 1;
+  } finally {
+    await browser.close();
+  }
 }
+server.close();
+if (!status) console.log(`touch session passed; screenshots in ${out}`);
 process.exit(status);
