@@ -3,6 +3,11 @@
 set(FLUME_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 set_target_properties(flumerush PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FLUME_SITE_DIR}" SUFFIX ".js")
 set_property(TARGET flumerush PROPERTY COMPILE_DEFINITIONS FLUME_RESOURCES_DIR="/resources")
+# Clang 14 takes a routine that starts itself again after a wait for endless
+# recursion; this comes after the targets' -Wall, so it holds.
+foreach(target engine game app flumerush)
+  target_compile_options(${target} PRIVATE -Wno-infinite-recursion)
+endforeach()
 
 # What a phone downloads: the store without the test scene and the UI sample, plus the fonts.
 set(FLUME_WEB_STAGE "${CMAKE_BINARY_DIR}/web-resources")

@@ -35,10 +35,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 
 # Exceptions are caught (bad data is reported, not fatal); no threads (see
 # Resources::RunAsync); routines hand over to each other by tail calls.
-# Clang 14 takes a routine that starts itself again after a wait for endless
-# recursion, and knows neither GCC's warning names nor C++20's <coroutine>.
-add_compile_options(-fexceptions -mtail-call -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine
-  -Wno-infinite-recursion)
+# Clang 14 knows neither GCC's warning names nor C++20's <coroutine> (see the
+# shim below); its false alarm on routines is silenced in WebApp.cmake.
+add_compile_options(-fexceptions -mtail-call -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
 
 # Standard headers the browser's libc++ 13 spells differently (<coroutine>).

@@ -44,7 +44,7 @@ std::string FixedForm(const std::string& digits, int exponent, double magnitude)
 std::string ScientificForm(const std::string& digits, int exponent) {
   std::string out = digits.substr(0, 1);
   if (digits.size() > 1) out += "." + digits.substr(1);
-  char tail[8];
+  char tail[16];
   std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
   return out + tail;
 }

@@ -32,8 +32,12 @@ const float kFloats[] = {0.0f, -0.0f, 0.1f, 0.3f, 1.0f, 16777216.0f, 1e10f, 3.40
 }  // namespace
 
 TEST(NumberText, PortableWriterMatchesToCharsOnEdgeValues) {
-  for (double d : kDoubles) EXPECT_EQ(PortableShortest(d, false), ToChars(d)) << d;
-  for (float f : kFloats) EXPECT_EQ(PortableShortest(f, true), ToChars(f)) << f;
+  for (double d : kDoubles) {
+    EXPECT_EQ(PortableShortest(d, false), ToChars(d)) << d;
+  }
+  for (float f : kFloats) {
+    EXPECT_EQ(PortableShortest(f, true), ToChars(f)) << f;
+  }
 }
 
 TEST(NumberText, PortableWriterMatchesToCharsOnRandomBitPatterns) {
@@ -42,8 +46,12 @@ TEST(NumberText, PortableWriterMatchesToCharsOnRandomBitPatterns) {
     const uint64_t bits = rng();
     const double d = std::bit_cast<double>(bits);
     const float f = std::bit_cast<float>(static_cast<uint32_t>(bits >> 32));
-    if (std::isfinite(d)) ASSERT_EQ(PortableShortest(d, false), ToChars(d)) << std::hex << bits;
-    if (std::isfinite(f)) ASSERT_EQ(PortableShortest(f, true), ToChars(f)) << std::hex << bits;
+    if (std::isfinite(d)) {
+      ASSERT_EQ(PortableShortest(d, false), ToChars(d)) << std::hex << bits;
+    }
+    if (std::isfinite(f)) {
+      ASSERT_EQ(PortableShortest(f, true), ToChars(f)) << std::hex << bits;
+    }
   }
 }
 
@@ -66,7 +74,9 @@ TEST(NumberText, ReadersAcceptWhatFromCharsAcceptsAndNothingElse) {
     ASSERT_EQ(charconvOk, c.ok) << "table disagrees with from_chars on '" << c.text << "'";
     for (const auto& parsed : {PortableParse(c.text, false), engine::ParseDouble(c.text)}) {
       EXPECT_EQ(parsed.has_value(), c.ok) << "'" << c.text << "'";
-      if (c.ok && parsed) EXPECT_EQ(*parsed, c.value) << "'" << c.text << "'";
+      if (c.ok && parsed) {
+        EXPECT_EQ(*parsed, c.value) << "'" << c.text << "'";
+      }
     }
   }
   EXPECT_EQ(engine::ParseFloat("0.1"), 0.1f);
@@ -74,6 +84,10 @@ TEST(NumberText, ReadersAcceptWhatFromCharsAcceptsAndNothingElse) {
 }
 
 TEST(NumberText, ShortestTextReadsBack) {
-  for (double d : kDoubles) EXPECT_EQ(engine::ParseDouble(engine::ShortestText(d)), d) << d;
-  for (float f : kFloats) EXPECT_EQ(engine::ParseFloat(engine::ShortestText(f)), f) << f;
+  for (double d : kDoubles) {
+    EXPECT_EQ(engine::ParseDouble(engine::ShortestText(d)), d) << d;
+  }
+  for (float f : kFloats) {
+    EXPECT_EQ(engine::ParseFloat(engine::ShortestText(f)), f) << f;
+  }
 }
