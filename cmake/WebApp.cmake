@@ -9,18 +9,20 @@ foreach(target engine game app flumerush)
   target_compile_options(${target} PRIVATE -Wno-infinite-recursion)
 endforeach()
 
-# What a phone downloads: the store without the test scene and the UI sample, plus the fonts.
+# What a phone downloads: tools/web/stage-resources.py (Debian's python3 with
+# fontTools, both installed by tools/web/setup).
+find_program(FLUME_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+execute_process(COMMAND "${FLUME_WEB_PYTHON}" -c "import fontTools.subset" RESULT_VARIABLE no_fonttools OUTPUT_QUIET ERROR_QUIET)
+if(no_fonttools)
+  message(FATAL_ERROR "${FLUME_WEB_PYTHON} cannot import fontTools: run tools/web/setup (it installs python3-fonttools)")
+endif()
 set(FLUME_WEB_STAGE "${CMAKE_BINARY_DIR}/web-resources")
-add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged"
-  COMMAND ${CMAKE_COMMAND} -E rm -rf "${FLUME_WEB_STAGE}"
-  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/resources" "${FLUME_WEB_STAGE}"
-  COMMAND ${CMAKE_COMMAND} -E rm -f "${FLUME_WEB_STAGE}/Scenes/RenderTest.json" "${FLUME_WEB_STAGE}/Prefabs/UI/Sample.json"
-  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/resources/Fonts" "${FLUME_WEB_STAGE}/Fonts"
-  COMMAND ${CMAKE_COMMAND} -E touch "${FLUME_WEB_STAGE}/.staged"
-  DEPENDS fonts ${FLUME_FONT_COPIES}
-  COMMENT "Staging the resources for the browser")
 file(GLOB_RECURSE FLUME_WEB_RESOURCE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
-add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged" APPEND DEPENDS ${FLUME_WEB_RESOURCE_FILES})
+add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged"
+  COMMAND "${FLUME_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py"
+    "${CMAKE_SOURCE_DIR}/resources" "${FLUME_FONT_DIR}" "${FLUME_WEB_STAGE}"
+  DEPENDS ${FLUME_WEB_RESOURCE_FILES} "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py"
+  COMMENT "Staging the resources for the browser")
 add_custom_target(web_resources DEPENDS "${FLUME_WEB_STAGE}/.staged")
 add_dependencies(flumerush web_resources)
 

@@ -1,7 +1,7 @@
 // A person's session with scripted touches, through the devtools protocol:
 // menu -> tap PLAY -> race (hold to speed up, drag to steer) -> result ->
-// tap CONTINUE -> menu, on a 360x640 phone and on a 1080x2340 one (pixel
-// ratio 3). Buttons are found on a screenshot by their colour, as a finger
+// tap CONTINUE -> menu -> Escape (the back key) -> leave dialog, then the phone
+// is turned and back, on a 360x640 phone and on a 1080x2340 one (pixel ratio 3). Buttons are found on a screenshot by their colour, as a finger
 // would find them; screenshots of every stop are left in --out.
 // node tools/web/touch-session.mjs --site DIR [--out DIR]
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -93,6 +93,21 @@ async function session(browser, url, { name, width, height, scale }) {
   await tapUntil(kContinue, 'CONTINUE', fileExists('/shots/screen05-MENU.png'));
   await new Promise((r) => setTimeout(r, 1000));
   await shot('4-menu-again');
+  // The browser's Escape is the phone's back key: on the menu it asks whether to leave.
+  const key = (type) => page.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  await key('keyDown');
+  await key('keyUp');
+  await page.waitFor(fileExists('/shots/screen06-LEAVE.png'), `${name}: Escape did not open the leave dialog`, 30);
+  await new Promise((r) => setTimeout(r, 800));
+  await shot('5-back-key');
+  // Turning the phone: the canvas follows the viewport at the phone's pixel ratio.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: height, height: width, deviceScaleFactor: scale, mobile: true });
+  const fits = `(() => { const c = document.getElementById('canvas'), r = window.devicePixelRatio;
+    return c.clientHeight === innerHeight && Math.abs(c.width - Math.round(c.clientWidth * r)) <= 1 &&
+           Math.abs(c.height - Math.round(c.clientHeight * r)) <= 1; })()`;
+  await page.waitFor(fits, `${name}: the canvas did not follow the turned viewport`, 30);
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
+  await page.waitFor(fits, `${name}: the canvas did not follow the viewport turned back`, 30);
   const shots = await page.evaluate("FS.readdir('/shots').filter((f) => f.startsWith('screen')).join(' ')");
   console.log(`${name}: ${shots}`);
   await browser.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
