@@ -35,11 +35,14 @@ target_link_options(flumerush PRIVATE
 set_property(TARGET flumerush APPEND PROPERTY LINK_DEPENDS "${FLUME_WEB_STAGE}/.staged")
 
 # The page and the gzipped copies a server sends to browsers that accept them.
-set(FLUME_WEB_PAGE_FILES index.html flumerush-page.js flumerush-page.css)
-foreach(f ${FLUME_WEB_PAGE_FILES})
-  add_custom_command(TARGET flumerush POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/tools/web/page/${f}" "${FLUME_SITE_DIR}/${f}")
+set(FLUME_WEB_PAGE_COPIES)
+foreach(f index.html flumerush-page.js flumerush-page.css)
+  add_custom_command(OUTPUT "${FLUME_SITE_DIR}/${f}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/tools/web/page/${f}" "${FLUME_SITE_DIR}/${f}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page/${f}")
+  list(APPEND FLUME_WEB_PAGE_COPIES "${FLUME_SITE_DIR}/${f}")
 endforeach()
+add_custom_target(web_page ALL DEPENDS ${FLUME_WEB_PAGE_COPIES})
 add_custom_command(TARGET flumerush POST_BUILD
   COMMAND gzip -9 -k -f -n flumerush.js flumerush.wasm flumerush.data
   WORKING_DIRECTORY "${FLUME_SITE_DIR}" COMMENT "Compressing the site")

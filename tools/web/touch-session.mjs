@@ -102,9 +102,11 @@ async function session(browser, url, { name, width, height, scale }) {
   await shot('5-back-key');
   // Turning the phone: the canvas follows the viewport at the phone's pixel ratio.
   await page.send('Emulation.setDeviceMetricsOverride', { width: height, height: width, deviceScaleFactor: scale, mobile: true });
+  // Within a CSS pixel: the canvas's CSS width may be fractional (a portrait column).
   const fits = `(() => { const c = document.getElementById('canvas'), r = window.devicePixelRatio;
-    return c.clientHeight === innerHeight && Math.abs(c.width - Math.round(c.clientWidth * r)) <= 1 &&
-           Math.abs(c.height - Math.round(c.clientHeight * r)) <= 1; })()`;
+    const box = c.getBoundingClientRect();
+    return Math.abs(box.height - innerHeight) < 1 && Math.abs(c.width - box.width * r) <= r &&
+           Math.abs(c.height - box.height * r) <= r; })()`;
   await page.waitFor(fits, `${name}: the canvas did not follow the turned viewport`, 30);
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
   await page.waitFor(fits, `${name}: the canvas did not follow the viewport turned back`, 30);

@@ -88,7 +88,12 @@
       const now = performance.now();
       if (flume.frames.length < 100000) flume.frames.push([flume.frameStart, now - flume.frameStart]);
     },
-    onGameFinished: () => { flume.finished = true; document.body.dataset.finished = '1'; },
+    // QUIT on the leave dialog ends the game; a page cannot close itself, so it says so.
+    onGameFinished: () => {
+      flume.finished = true;
+      if (!new URLSearchParams(location.search).has('autoplay'))
+        showMessage('Thanks for playing Flume Rush. Your progress is saved: reload the page to play again.');
+    },
     onSavePersisted: () => { flume.saves = (flume.saves || 0) + 1; },
     onExit: (code) => { flume.exitCode = code; flume.finished = true; },
     onAbort: (what) => { flume.error = String(what); showMessage('Flume Rush stopped: ' + what); },
