@@ -7,8 +7,8 @@
 //    whose frames are paced by the browser, so both the work per frame and the
 //    interval between frames are given.
 //   taskset -c 11-14 node bench/web-figures.mjs [--site build/web/site] [--native build/release/flumerush] [--loads 5]
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser } from '../tools/web/cdp.mjs';
@@ -44,6 +44,21 @@ const lastShot = readdirSync(join(dir, 'shots')).find((f) => /^frame-\d+\.png$/.
 const nativeFrames = lastShot ? Number(/\d+/.exec(lastShot)[0]) : NaN;
 rmSync(dir, { recursive: true, force: true });
 
+// Desktop boot to its first main-menu frame on the real clock (the same shot marks it).
+const nativeMenu = [];
+for (let i = 0; i < loads; ++i) {
+  const boot = mkdtempSync(join(tmpdir(), 'flume-boot-'));
+  const started = Date.now();
+  const child = spawn(native, ['--headless', '--window', '360x640', '--seed', '3', '--data-dir', join(boot, 'data'),
+    '--screenshot-dir', join(boot, 'shots')], { stdio: 'ignore' });
+  while (!existsSync(join(boot, 'shots', 'screen01-MENU.png')) && Date.now() - started < 60000)
+    await new Promise((r) => setTimeout(r, 5));
+  nativeMenu.push(Date.now() - started);
+  child.kill('SIGKILL');
+  await new Promise((r) => child.once('exit', r));
+  rmSync(boot, { recursive: true, force: true });
+}
+
 const { server, url, bytesSent } = await serve(site);
 const browser = await Browser.launch();
 try {
@@ -60,7 +75,8 @@ try {
     await browser.send('Target.closeTarget', { targetId: page.targetId });
   }
   console.log(`page load over loopback (median of ${loads}): runtime ready ${median(ready).toFixed(0)} ms, ` +
-              `first main-menu frame ${median(menu).toFixed(0)} ms; ${mb(bytesSent() / loads)} sent per load`);
+              `first main-menu frame ${median(menu).toFixed(0)} ms; ${mb(bytesSent() / loads)} sent per load; ` +
+              `desktop start to its first main-menu frame ${median(nativeMenu).toFixed(0)} ms`);
 
   const page = await openGame(browser, url, { autoplay: true, races: 1, seed: 3, 'fixed-dt': kFixedDt, report: '-' });
   await page.waitFor('flume.finished', 'the race did not finish', 900);
