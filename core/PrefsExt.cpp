@@ -1,9 +1,9 @@
 #include "core/PrefsExt.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 #include "engine/platform/Prefs.h"
 
 void PrefsExt::SetBool(std::string_view name, bool booleanValue) { engine::Prefs::SetInt(name, booleanValue ? 1 : 0); }
@@ -28,9 +28,7 @@ double PrefsExt::GetDouble(std::string_view key) { return GetDouble(key, 0); }
 std::string PrefsExt::DoubleToString(double target) {
   if (std::isnan(target)) return "NaN";
   if (std::isinf(target)) return target > 0 ? "Infinity" : "-Infinity";
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, target);  // shortest round trip
-  return std::string(buffer, ec == std::errc() ? end : buffer);
+  return engine::ShortestText(target);  // shortest round trip
 }
 
 double PrefsExt::StringToDouble(std::string_view target) {
@@ -38,13 +36,10 @@ double PrefsExt::StringToDouble(std::string_view target) {
   if (target == "NaN") return std::nan("");
   if (target == "Infinity") return INFINITY;
   if (target == "-Infinity") return -INFINITY;
-  double value = 0;
-  const char* first = target.data();
-  if (*first == '+') ++first;
-  auto [end, ec] = std::from_chars(first, target.data() + target.size(), value);
-  if (ec != std::errc() || end != target.data() + target.size()) {
+  const auto value = engine::ParseDouble(target.front() == '+' ? target.substr(1) : target);
+  if (!value) {
     engine::Log::Warning("Stored number \"" + std::string(target) + "\" is not a number; reading 0");
     return 0;
   }
-  return value;
+  return *value;
 }

@@ -1,13 +1,13 @@
 #include "services/ScreenOptimizer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "core/Brevix.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/NumberText.h"
 
 namespace {
 
@@ -17,9 +17,8 @@ void Show(const engine::Ref<engine::Text>& label, std::string text) {
 
 // Shortest text that reads back as the same float, like the platform's default.
 std::string FloatText(float value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+  std::string text = engine::ShortestText(value);
+  return text.empty() ? std::string("?") : text;
 }
 
 int CeilScaled(int size, int numerator, int denominator) {

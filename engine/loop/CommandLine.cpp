@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/NumberText.h"
+
 namespace engine {
 
 namespace {
@@ -33,6 +35,16 @@ bool ParseNumber(const std::string& s, T& out) {
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+bool ParseNumber(const std::string& s, float& out) {
+  const auto v = ParseFloat(s);
+  if (v) out = *v;
+  return v.has_value();
+}
+bool ParseNumber(const std::string& s, double& out) {
+  const auto v = ParseDouble(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 // "L,T,R,B": four edges in pixels, each 0 .. 4096.

@@ -12,6 +12,7 @@
 
 #include "engine/loop/Application.h"
 #include "engine/loop/EngineLocal.h"
+#include "engine/loop/WebMainLoop.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -185,6 +186,16 @@ void Engine::WaitForNextFrame() {
 }
 
 int Engine::Run() {
+#ifdef __EMSCRIPTEN__
+  RunInBrowser(
+      [this] {
+        if (Application::QuitRequested()) return false;
+        if (config_.frames >= 0 && static_cast<long long>(clocks_.frameCount) >= config_.frames) return false;
+        RunFrame();
+        return true;
+      },
+      [this] { prefs_->Flush(); });
+#endif
   pacer_.Restart(Time::Monotonic());
   while (!Application::QuitRequested()) {
     if (config_.frames >= 0 && static_cast<long long>(clocks_.frameCount) >= config_.frames) break;

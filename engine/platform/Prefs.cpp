@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/WebSaveSync.h"
 #include "engine/resources/Json.h"
 
 namespace engine {
@@ -237,6 +238,7 @@ bool PrefsStore::Flush() {
     return false;
   }
   dirty_ = false;
+  PersistUserData();
   return true;
 }
 

@@ -49,7 +49,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     Log::Error(std::string("The window could not be created: ") + SDL_GetError() + hint);
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  SDL_GLContext ctx = nullptr;  // the browser has WebGL 2 (GLES 3.0) only
+#else
   SDL_GLContext ctx = TryContext(win->h_->window, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+#endif
   if (!ctx) {
     ctx = TryContext(win->h_->window, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     win->es_ = ctx != nullptr;

@@ -77,9 +77,20 @@ class Resources {
   static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
   static std::shared_ptr<LoadRequest<Template>> LoadTemplateAsync(std::string_view path);
   /// Runs `load` on a worker thread; its result is picked up through the request.
+  /// Builds without threads (the browser's) run it at once, on the calling thread.
   template <class T, class F>
   static std::shared_ptr<LoadRequest<T>> RunAsync(F load) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::promise<std::shared_ptr<const T>> done;
+    try {
+      done.set_value(load());
+    } catch (...) {
+      done.set_exception(std::current_exception());
+    }
+    return std::make_shared<LoadRequest<T>>(done.get_future());
+#else
     return std::make_shared<LoadRequest<T>>(std::async(std::launch::async, std::move(load)));
+#endif
   }
   /// Forgets cached templates (tests and tools that rewrite files).
   static void ClearCache();
