@@ -1,31 +1,33 @@
-// Level loads from template to ready (parse, instantiate, meshes, physics
-// shapes, Start and the first physics step), headless without drawing, as the
-// game manager does them:
+// Level loads from template to ready, headless without drawing, through the
+// game manager as Continue and Retry do them: the old level removed, the new
+// one's template parsed, instantiated, its meshes and physics shapes built,
+// Start and set-up run (the whole LoadLevel routine, three physics steps):
 //   build/release/bench/bench_level_load
-// - next/L: level L right after a different level: its template, meshes and
-//   collision trees are new, what every level shares (racer skins, materials)
-//   is already loaded;
-// - retry/L: level L again (Retry): everything it needs is already loaded;
-// - all_levels: every level once after its predecessor, five rounds; the
-//   slowest level's median (max_ms, at level max_level) and the median level.
-// Each frame on the 50 Hz virtual clock runs exactly one physics step, so the
-// timed frame always builds the level's physics shapes.
+// - next/L: level L right after a level with another slide: its template,
+//   meshes and collision trees are new; what every level shares (racer skins,
+//   materials) is already loaded;
+// - retry/L: level L again (Retry);
+// - all_levels: every level once after its predecessor (every other one on a
+//   new slide), five rounds; the slowest level's median (max_ms, at level max_level) and the median level;
+//   BENCH_VERBOSE=1 prints every level's median.
+// Each frame on the 50 Hz virtual clock runs exactly one physics step.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/GameBoot.h"
+#include "core/GameManager.h"
 #include "core/GameRegistry.h"
-#include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/Template.h"
-#include "race/LevelController.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -45,49 +47,42 @@ EngineConfig Headless() {
   return c;
 }
 
-// The game scene with one level in it at a time.
+// The booted game, its menu up, loading levels through its game manager.
 class LevelBench {
  public:
   LevelBench() : eng_(Headless()) {
     Log::SetConsoleLevel(LogLevel::Error);
-    RegisterGameComponents();
-    InstallStandardServices(eng_);
-    Resources::ClearCache();
-    Resources::LoadTemplate("Scenes/Main")->Instantiate(eng_.GetScene());
-    eng_.RunFrame();
+    ForgetGameSingletons();
+    BootGame(eng_);
+    while (!(UIManager::Instance() && UIManager::Instance()->Booted())) eng_.RunFrame();
+    gm_ = GameManager::Instance();
   }
 
-  // Replaces the loaded level with `level` as the game manager does (the old one
-  // is gone first; what only it used is released once the new one stands);
-  // returns the seconds the new level took.
+  // Replaces the loaded level with `level` as Continue and Retry do; returns the
+  // seconds from the old level's removal to the new one's set-up.
   double Load(int level) {
-    if (root_) {
-      eng_.GetScene().Destroy(root_);
-      eng_.RunFrame();
-      root_ = nullptr;
-    }
+    gm_->SetLevel(level);
     const auto t0 = Clock::now();
-    auto stage = Resources::LoadTemplate("Prefabs/Stages/Stage" + std::to_string(level));
-    root_ = stage->Instantiate(eng_.GetScene());
-    stage.reset();
-    Resources::ReleaseUnused();
-    root_->GetComponent<LevelController>()->Init();
-    eng_.RunFrame();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    RoutineHandle load = gm_->StartRoutine(gm_->LoadLevel(false));
+    while (load.Running()) eng_.RunFrame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (gm_->LoadedStage() != level) std::fprintf(stderr, "bench_level_load: level %d did not load\n", level);
+    return seconds;
   }
 
  private:
   Engine eng_;
-  SceneObject* root_ = nullptr;
+  GameManager* gm_ = nullptr;
 };
 
-int Neighbour(int level) { return level == kLevels ? level - 1 : level + 1; }
+// A level with another slide: levels come in pairs (1 and 2, 3 and 4, ...) that share one.
+int OtherSlide(int level) { return level <= 2 ? level + 2 : level - 2; }
 
 void BM_LevelLoadNext(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   LevelBench bench;
   for (auto _ : state) {
-    bench.Load(Neighbour(level));
+    bench.Load(OtherSlide(level));
     state.SetIterationTime(bench.Load(level));
   }
 }
@@ -119,6 +114,8 @@ void BM_AllLevels(benchmark::State& state) {
       medians.push_back(Median(seconds[level]));
       if (medians.back() > medians[slowest - 1]) slowest = level;
     }
+    if (std::getenv("BENCH_VERBOSE"))
+      for (int level = 1; level <= kLevels; ++level) std::printf("level %d: %.2f ms\n", level, medians[level - 1] * 1e3);
     state.counters["max_ms"] = medians[slowest - 1] * 1e3;
     state.counters["max_level"] = slowest;
     state.counters["median_ms"] = Median(medians) * 1e3;

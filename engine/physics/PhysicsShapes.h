@@ -6,16 +6,15 @@
 #include "engine/physics/Collider.h"
 
 class btCollisionShape;
-class btTriangleIndexVertexArray;
 
 namespace engine {
 
 /// The shape for `params` at `scale` (absolute lossy scale). Degenerate sizes get
 /// one warning naming the object and a substitute; an unusable mesh gets a
 /// warning and nullptr (the collider then collides with nothing). A mesh shape
-/// reads its triangles from `mesh` through `triangles`, which the caller keeps.
-std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
-                                             const Vec3& scale, const MeshHandle& mesh,
-                                             std::unique_ptr<btTriangleIndexVertexArray>& triangles);
+/// is shared with every collider on the same mesh at the same scale (see
+/// MeshShapeCache.h); it reads its triangles from `mesh`, which the caller keeps.
+std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
+                                             const Vec3& scale, const MeshHandle& mesh);
 
 }  // namespace engine
