@@ -33,8 +33,18 @@ std::shared_ptr<Entry> Build(const MeshHandle& mesh, const Vec3& scale) {
   part.m_indexType = PHY_INTEGER;
   part.m_vertexType = PHY_FLOAT;
   e->triangles.addIndexedMesh(part, PHY_INTEGER);
-  // Scaled before the shape exists: its bounds and tree are then computed once, at this scale.
+  // Scaled before the shape exists: its tree is then built once, at this scale.
   e->triangles.setScaling(btVector3(scale.x, scale.y, scale.z));
+  // The bounds of the scaled corners, as the shape would otherwise find them
+  // itself with six passes over every triangle.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (uint32_t i : mesh->indices) {
+    const Vec3& v = mesh->positions[i];
+    const btVector3 p(v.x * scale.x, v.y * scale.y, v.z * scale.z);
+    lo.setMin(p);
+    hi.setMax(p);
+  }
+  e->triangles.setPremadeAabb(lo, hi);
   e->shape = std::make_unique<btBvhTriangleMeshShape>(&e->triangles, true, true);
   return e;
 }
