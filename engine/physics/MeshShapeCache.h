@@ -21,8 +21,14 @@ namespace engine {
 
 class MeshShapeCache {
  public:
+  /// Starts building the tree of `mesh` (valid, non-empty) at `scale` on a
+  /// worker thread, unless it exists or is under way: called when a collider
+  /// joins the world, so the tree grows while the rest of a level is set up.
+  /// Without threads it does nothing and Get builds the tree.
+  static void BuildAhead(const MeshHandle& mesh, const Vec3& scale);
   /// The shared triangle-mesh shape of `mesh` (valid, non-empty) at `scale`
-  /// (every component positive). The caller keeps `mesh` while it uses the shape.
+  /// (every component positive), waiting for a build under way. The caller
+  /// keeps `mesh` while it uses the shape.
   static std::shared_ptr<btCollisionShape> Get(const MeshHandle& mesh, const Vec3& scale);
   /// Entries whose mesh still lives (for tests and statistics).
   static size_t Count();

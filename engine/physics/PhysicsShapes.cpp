@@ -30,7 +30,16 @@ float Positive(const Collider& c, float value, float fallback, const char* field
   return fallback;
 }
 
+// Mesh shapes are kept per scale: the same floor for every caller.
+Vec3 MeshScale(const Vec3& scale) { return glm::max(scale, Vec3(kTiny)); }
+
 }  // namespace
+
+void BuildShapeAhead(const Collider& collider) {
+  if (collider.ShapeParams().kind != ColliderShapeParams::Kind::Mesh) return;
+  if (MeshHandle mesh = collider.Mesh(); mesh && !mesh->indices.empty())
+    MeshShapeCache::BuildAhead(mesh, MeshScale(glm::abs(collider.GetTransform().LossyScale())));
+}
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
                                              const Vec3& scale, const MeshHandle& mesh) {
@@ -73,7 +82,7 @@ std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const Col
         Warn(collider, why + "; it collides with nothing");
         return nullptr;
       }
-      return MeshShapeCache::Get(mesh, glm::max(scale, Vec3(kTiny)));
+      return MeshShapeCache::Get(mesh, MeshScale(scale));
     }
   }
   return nullptr;
