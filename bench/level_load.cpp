@@ -6,6 +6,8 @@
 // - next/L: level L right after a level with another slide: its template,
 //   meshes and collision trees are new; what every level shares (racer skins,
 //   materials) is already loaded;
+// - continue/L: level L after a win on level L-1 and a second on its result
+//   (the game may prepare the next level meanwhile); L is odd: a new slide;
 // - retry/L: level L again (Retry);
 // - all_levels: every level once after its predecessor (every other one on a
 //   new slide), five rounds; the slowest level's median (max_ms, at level max_level) and the median level;
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameBoot.h"
@@ -58,6 +61,16 @@ class LevelBench {
     gm_ = GameManager::Instance();
   }
 
+  // Ends a race on the loaded level with a win and stays on the result a
+  // while, as the player does before Continue; the save record then holds the
+  // next level.
+  void Win() {
+    gm_->SetIsGameplay(true);
+    gm_->FinishGame(true);
+    for (int frame = 0; frame < 50; ++frame) eng_.RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the virtual second, in real time
+  }
+
   // Replaces the loaded level with `level` as Continue and Retry do; returns the
   // seconds from the old level's removal to the new one's set-up.
   double Load(int level) {
@@ -87,6 +100,18 @@ void BM_LevelLoadNext(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelLoadNext)->Name("next")->Arg(1)->Arg(25)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelLoadContinue(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  LevelBench bench;
+  for (auto _ : state) {
+    bench.Load(OtherSlide(level));
+    bench.Load(level - 1);
+    bench.Win();
+    state.SetIterationTime(bench.Load(level));
+  }
+}
+BENCHMARK(BM_LevelLoadContinue)->Name("continue")->Arg(3)->Arg(25)->Arg(49)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoadRetry(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));

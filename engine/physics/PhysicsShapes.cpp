@@ -36,9 +36,12 @@ Vec3 MeshScale(const Vec3& scale) { return glm::max(scale, Vec3(kTiny)); }
 }  // namespace
 
 void BuildShapeAhead(const Collider& collider) {
-  if (collider.ShapeParams().kind != ColliderShapeParams::Kind::Mesh) return;
-  if (MeshHandle mesh = collider.Mesh(); mesh && !mesh->indices.empty())
-    MeshShapeCache::BuildAhead(mesh, MeshScale(glm::abs(collider.GetTransform().LossyScale())));
+  if (collider.ShapeParams().kind == ColliderShapeParams::Kind::Mesh)
+    BuildMeshShapeAhead(collider.Mesh(), glm::abs(collider.GetTransform().LossyScale()));
+}
+
+void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale) {
+  if (mesh && !mesh->indices.empty()) MeshShapeCache::BuildAhead(mesh, MeshScale(scale));
 }
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,

@@ -17,6 +17,8 @@ namespace engine {
 /// Starts building the shared tree of a mesh collider (see MeshShapeCache.h) at
 /// the scale its transform has now; nothing for other colliders.
 void BuildShapeAhead(const Collider& collider);
+/// The same for a mesh at an absolute lossy scale, before any collider exists.
+void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale);
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
                                              const Vec3& scale, const MeshHandle& mesh);

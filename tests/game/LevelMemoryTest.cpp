@@ -55,8 +55,9 @@ std::vector<Vec3> GroundUnderTheLanes() {
   return points;
 }
 
-// Levels share collision trees between loads: the slide after a Retry, and
-// after other levels came and went, is the slide of a first load.
+// Levels share collision trees between loads: the slide after a Retry, after
+// other levels came and went, and prepared ahead after a win, is the slide of
+// a first load.
 TEST_F(LevelMemoryTest, ALevelReloadedCollidesAsWhenFirstLoaded) {
   Play(3);
   const std::vector<Vec3> first = GroundUnderTheLanes();
@@ -67,6 +68,12 @@ TEST_F(LevelMemoryTest, ALevelReloadedCollidesAsWhenFirstLoaded) {
   Play(4);  // the same slide as level 3, other bots
   Play(3);
   EXPECT_EQ(GroundUnderTheLanes(), first) << "after other levels, on the tree built for level 4";
+  Play(1);
+  Play(2);
+  gm->SetIsGameplay(true);
+  gm->FinishGame(true);  // level 3 is prepared while the result shows
+  Play(3);
+  EXPECT_EQ(GroundUnderTheLanes(), first) << "prepared after a win";
 }
 
 }  // namespace
