@@ -68,7 +68,7 @@ class LevelBench {
     gm_->SetIsGameplay(true);
     gm_->FinishGame(true);
     for (int frame = 0; frame < 50; ++frame) eng_.RunFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the virtual second, in real time
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a result shows for seconds
   }
 
   // Replaces the loaded level with `level` as Continue and Retry do; returns the
@@ -111,7 +111,14 @@ void BM_LevelLoadContinue(benchmark::State& state) {
     state.SetIterationTime(bench.Load(level));
   }
 }
-BENCHMARK(BM_LevelLoadContinue)->Name("continue")->Arg(3)->Arg(25)->Arg(49)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadContinue)
+    ->Name("continue")
+    ->Arg(3)
+    ->Arg(25)
+    ->Arg(49)
+    ->UseManualTime()
+    ->Iterations(15)  // each waits on a result screen
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoadRetry(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
