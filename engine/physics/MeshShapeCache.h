@@ -22,9 +22,8 @@ namespace engine {
 class MeshShapeCache {
  public:
   /// Starts building the tree of `mesh` (valid, non-empty) at `scale` on a
-  /// worker thread, unless it exists or is under way: called when a collider
-  /// joins the world, so the tree grows while the rest of a level is set up.
-  /// Without threads it does nothing and Get builds the tree.
+  /// worker thread, unless it exists or is under way: for a level prepared
+  /// before it is loaded. Without threads it does nothing and Get builds it.
   static void BuildAhead(const MeshHandle& mesh, const Vec3& scale);
   /// The shared triangle-mesh shape of `mesh` (valid, non-empty) at `scale`
   /// (every component positive), waiting for a build under way. The caller

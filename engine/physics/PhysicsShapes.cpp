@@ -35,11 +35,6 @@ Vec3 MeshScale(const Vec3& scale) { return glm::max(scale, Vec3(kTiny)); }
 
 }  // namespace
 
-void BuildShapeAhead(const Collider& collider) {
-  if (collider.ShapeParams().kind == ColliderShapeParams::Kind::Mesh)
-    BuildMeshShapeAhead(collider.Mesh(), glm::abs(collider.GetTransform().LossyScale()));
-}
-
 void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale) {
   if (mesh && !mesh->indices.empty()) MeshShapeCache::BuildAhead(mesh, MeshScale(scale));
 }

@@ -14,10 +14,8 @@ namespace engine {
 /// warning and nullptr (the collider then collides with nothing). A mesh shape
 /// is shared with every collider on the same mesh at the same scale (see
 /// MeshShapeCache.h); it reads its triangles from `mesh`, which the caller keeps.
-/// Starts building the shared tree of a mesh collider (see MeshShapeCache.h) at
-/// the scale its transform has now; nothing for other colliders.
-void BuildShapeAhead(const Collider& collider);
-/// The same for a mesh at an absolute lossy scale, before any collider exists.
+/// Starts building the shared tree (see MeshShapeCache.h) of a mesh collider on
+/// `mesh` at an absolute lossy scale, before the collider exists.
 void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale);
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,

@@ -187,7 +187,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   collider.record_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
   impl_->topologyDirty = impl_->structureDirty = true;
-  BuildShapeAhead(collider);  // the shape itself is made at the next physics step
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
