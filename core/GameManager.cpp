@@ -9,6 +9,7 @@
 #include "engine/loop/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
 #include "engine/resources/Resources.h"
 #include "race/CameraMovement.h"
@@ -45,7 +46,19 @@ UserData& GameManager::Record() const {
   return userData_;
 }
 
+void GameManager::PrepareStage(int stage) {
+  if (stage < 1 || stage > Const::TOTAL_LEVEL) return;  // past the last level the load draws one at random
+  preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
+    auto level = engine::Resources::LoadTemplate(path);
+    if (level) engine::Physics::BuildCollidersAhead(*level);
+    return level;
+  });
+}
+
 engine::SceneObject* GameManager::InstantiateStage(int stage) {
+  // A level prepared ahead is in the template cache once done (else the load would parse it twice).
+  if (preparedLevel_) preparedLevel_->Wait();
+  preparedLevel_.reset();
   std::string problem;
   auto level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
   if (!level) problem = "it could not be loaded";
@@ -139,7 +152,10 @@ void GameManager::FinishGame(bool win) {
   // The won level is saved now, with the score: a player who closes the game
   // during the result's wait keeps it. The event still names the level raced.
   scoredLevel_ = Level();
-  if (win) AddLatestLevel();
+  if (win) {
+    AddLatestLevel();
+    PrepareStage(Level());  // while the result shows (a loss replays the level already loaded)
+  }
   if (IFinishGame.Running()) StopRoutine(IFinishGame);
   IFinishGame = StartRoutine(_FinishGame(win));
 }

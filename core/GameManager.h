@@ -10,6 +10,7 @@
 #include "core/UserData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/routine/Routine.h"
 
@@ -92,9 +93,12 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   engine::SceneObject* InstantiateStage(int stage);
+  /// Loads `stage` and starts its collision trees on a worker, for the next LoadLevel.
+  void PrepareStage(int stage);
   UserData& Record() const;
 
   std::shared_ptr<const engine::Template> loadedLevel_;  // kept while it is played, so a replay reuses it
+  std::shared_ptr<engine::LoadRequest<engine::Template>> preparedLevel_;  // the level after a win, loading
   mutable UserData userData_;
   mutable bool userDataLoaded_ = false;
   bool reportedNoLevel_ = false;

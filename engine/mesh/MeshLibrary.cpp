@@ -1,7 +1,11 @@
 #include "engine/mesh/MeshLibrary.h"
 
+#include <algorithm>
+#include <charconv>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/mesh/MeshShapes.h"
 #include "engine/resources/Json.h"
@@ -22,6 +26,51 @@ const std::unordered_map<std::string, Generator>& Generators() {
 
 std::mutex g_mutex;
 std::unordered_map<std::string, MeshHandle> g_cache;  // canonical description text -> mesh
+
+// A text equal for equal descriptions whatever their member order (members
+// sorted by name), and different for different ones: lengths go before names
+// and strings, numbers are written exactly, integers apart from the others.
+void AppendKey(const Json& j, std::string& out) {
+  char number[32];
+  auto append = [&](const auto& value) {
+    const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+    out.append(number, end);
+  };
+  auto appendText = [&](const std::string& text) {
+    append(text.size());
+    out += ':';
+    out += text;
+  };
+  switch (j.type()) {
+    case Json::value_t::object: {
+      std::vector<std::pair<const std::string*, const Json*>> members;
+      members.reserve(j.size());
+      for (auto it = j.begin(); it != j.end(); ++it) members.emplace_back(&it.key(), &it.value());
+      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      out += '{';
+      for (const auto& [name, value] : members) {
+        appendText(*name);
+        AppendKey(*value, out);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array:
+      out += '[';
+      for (const Json& v : j) {
+        AppendKey(v, out);
+        out += ',';
+      }
+      out += ']';
+      return;
+    case Json::value_t::string: out += 's'; appendText(j.get_ref<const std::string&>()); return;
+    case Json::value_t::number_integer: out += 'i'; append(j.get<int64_t>()); return;
+    case Json::value_t::number_unsigned: out += 'u'; append(j.get<uint64_t>()); return;
+    case Json::value_t::number_float: out += 'f'; append(j.get<double>()); return;
+    case Json::value_t::boolean: out += j.get<bool>() ? 'T' : 'F'; return;
+    default: out += 'n'; return;
+  }
+}
 }  // namespace
 
 MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
@@ -36,8 +85,9 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     error = "unknown shape \"" + shape + "\" (box, sphere, capsule, cylinder, plane, disc, torus, ramp, trough)";
     return nullptr;
   }
-  // Plain (sorted) JSON as the key: member order must not split identical meshes.
-  const std::string key = nlohmann::json(description).dump();
+  // Member order must not split identical meshes.
+  std::string key;
+  AppendKey(description, key);
   {
     std::lock_guard lock(g_mutex);
     if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;

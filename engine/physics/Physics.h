@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Template;
+
 class Physics {
  public:
   /// The closest non-trigger collider on a layer in `mask` along the ray, within
@@ -22,6 +24,12 @@ class Physics {
   /// The collision matrix: whether objects on layers a and b pass through each other.
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
+
+  /// Starts building, on worker threads, the collision trees that the mesh
+  /// colliders of `t` will need once instantiated under an unscaled parent, so
+  /// that a level prepared ahead (while a result shows) costs no tree on load.
+  /// Any thread; a tree that goes unused is dropped with its mesh.
+  static void BuildCollidersAhead(const Template& t);
 };
 
 }  // namespace engine

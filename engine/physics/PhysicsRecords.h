@@ -15,7 +15,6 @@ class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
-class btTriangleIndexVertexArray;
 
 namespace engine {
 
@@ -52,9 +51,8 @@ struct PhysicsColliderRecord {
   Vec3 localPosition{0};               // pose in the body's frame, as last built
   Quat localRotation{1, 0, 0, 0};
 
-  MeshHandle mesh;                          // keeps the triangles' storage alive
-  std::unique_ptr<btTriangleIndexVertexArray> triangles;
-  std::unique_ptr<btCollisionShape> shape;  // nullptr: nothing valid to collide with
+  MeshHandle mesh;                          // keeps a mesh shape's triangles alive
+  std::shared_ptr<btCollisionShape> shape;  // nullptr: nothing valid to collide with; mesh shapes are shared
   std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers
   bool inWorld = false;
   PhysicsOwner owner;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/physics/MeshShapeCache.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneObject.h"
 
@@ -29,11 +30,17 @@ float Positive(const Collider& c, float value, float fallback, const char* field
   return fallback;
 }
 
+// Mesh shapes are kept per scale: the same floor for every caller.
+Vec3 MeshScale(const Vec3& scale) { return glm::max(scale, Vec3(kTiny)); }
+
 }  // namespace
 
-std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
-                                             const Vec3& scale, const MeshHandle& mesh,
-                                             std::unique_ptr<btTriangleIndexVertexArray>& triangles) {
+void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale) {
+  if (mesh && !mesh->indices.empty()) MeshShapeCache::BuildAhead(mesh, MeshScale(scale));
+}
+
+std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
+                                             const Vec3& scale, const MeshHandle& mesh) {
   using Kind = ColliderShapeParams::Kind;
   switch (params.kind) {
     case Kind::Box: {
@@ -73,22 +80,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, const Col
         Warn(collider, why + "; it collides with nothing");
         return nullptr;
       }
-      // Bullet reads the triangles in place, so the mesh is shared, not copied.
-      btIndexedMesh part;
-      part.m_numTriangles = static_cast<int>(mesh->TriangleCount());
-      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-      part.m_triangleIndexStride = 3 * sizeof(uint32_t);
-      part.m_numVertices = static_cast<int>(mesh->positions.size());
-      part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
-      part.m_vertexStride = sizeof(Vec3);
-      part.m_indexType = PHY_INTEGER;
-      part.m_vertexType = PHY_FLOAT;
-      triangles = std::make_unique<btTriangleIndexVertexArray>();
-      triangles->addIndexedMesh(part, PHY_INTEGER);
-      auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true, true);
-      const btVector3 s(std::max(scale.x, kTiny), std::max(scale.y, kTiny), std::max(scale.z, kTiny));
-      if (s != btVector3(1, 1, 1)) shape->setLocalScaling(s);
-      return shape;
+      return MeshShapeCache::Get(mesh, MeshScale(scale));
     }
   }
   return nullptr;

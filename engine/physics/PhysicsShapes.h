@@ -6,16 +6,19 @@
 #include "engine/physics/Collider.h"
 
 class btCollisionShape;
-class btTriangleIndexVertexArray;
 
 namespace engine {
 
 /// The shape for `params` at `scale` (absolute lossy scale). Degenerate sizes get
 /// one warning naming the object and a substitute; an unusable mesh gets a
 /// warning and nullptr (the collider then collides with nothing). A mesh shape
-/// reads its triangles from `mesh` through `triangles`, which the caller keeps.
-std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
-                                             const Vec3& scale, const MeshHandle& mesh,
-                                             std::unique_ptr<btTriangleIndexVertexArray>& triangles);
+/// is shared with every collider on the same mesh at the same scale (see
+/// MeshShapeCache.h); it reads its triangles from `mesh`, which the caller keeps.
+/// Starts building the shared tree (see MeshShapeCache.h) of a mesh collider on
+/// `mesh` at an absolute lossy scale, before the collider exists.
+void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale);
+
+std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
+                                             const Vec3& scale, const MeshHandle& mesh);
 
 }  // namespace engine

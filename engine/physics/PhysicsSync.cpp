@@ -185,8 +185,7 @@ void PhysicsWorld::Impl::SyncColliders() {
       c.scale = scale;
       c.center = col.center;
       c.mesh = col.Mesh();
-      c.triangles.reset();
-      c.shape = BuildShape(col, params, scale, c.mesh, c.triangles);
+      c.shape = BuildShape(col, params, scale, c.mesh);
       c.built = true;
       c.layer = -1;
       rebuilt = true;

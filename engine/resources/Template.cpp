@@ -23,22 +23,24 @@ class Parser {
  public:
   explicit Parser(std::vector<ParseError>& errors) : errors_(errors) {}
 
-  bool ParseNode(const Json& j, const std::string& at, Template::Node& node, size_t& count) {
+  // Field values are moved out of `j` into the template. JSON locations are
+  // spelled out only for messages and component specs: most members need none.
+  bool ParseNode(Json& j, const std::string& at, Template::Node& node, size_t& count) {
     if (!j.is_object()) return Fail(at, "expected an object");
     ++count;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      const Json& v = it.value();
-      const std::string here = at + "/" + key;
+      Json& v = it.value();
+      const auto here = [&] { return at + "/" + key; };
       if (key == "name") {
-        if (!v.is_string()) return Fail(here, "expected a string");
+        if (!v.is_string()) return Fail(here(), "expected a string");
         node.name = v.get<std::string>();
       } else if (key == "id") {
-        if (!v.is_string() || v.get<std::string>().empty()) return Fail(here, "expected a non-empty string");
+        if (!v.is_string() || v.get<std::string>().empty()) return Fail(here(), "expected a non-empty string");
         node.id = v.get<std::string>();
-        if (!ids_.insert(node.id).second) return Fail(here, "the id \"" + node.id + "\" is used twice");
+        if (!ids_.insert(node.id).second) return Fail(here(), "the id \"" + node.id + "\" is used twice");
       } else if (key == "tag") {
-        if (!v.is_string()) return Fail(here, "expected a string");
+        if (!v.is_string()) return Fail(here(), "expected a string");
         node.tag = v.get<std::string>();
       } else if (key == "layer") {
         if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
@@ -46,24 +48,27 @@ class Parser {
         } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
           node.layer = Layers::NameToLayer(v.get<std::string>());
         } else {
-          return Fail(here, "expected a layer number 0..31 or a known layer name");
+          return Fail(here(), "expected a layer number 0..31 or a known layer name");
         }
       } else if (key == "active") {
-        if (!v.is_boolean()) return Fail(here, "expected true or false");
+        if (!v.is_boolean()) return Fail(here(), "expected true or false");
         node.active = v.get<bool>();
       } else if (key == "transform") {
-        if (!ParseTransform(v, here, node)) return false;
+        if (!ParseTransform(v, here(), node)) return false;
       } else if (key == "components") {
-        if (!v.is_array()) return Fail(here, "expected a list of components");
+        if (!v.is_array()) return Fail(here(), "expected a list of components");
+        const std::string list = here();
+        node.components.reserve(v.size());
         for (size_t i = 0; i < v.size(); ++i)
-          if (!ParseComponent(v[i], here + "/" + std::to_string(i), node)) return false;
+          if (!ParseComponent(v[i], list + "/" + std::to_string(i), node)) return false;
       } else if (key == "children") {
-        if (!v.is_array()) return Fail(here, "expected a list of objects");
+        if (!v.is_array()) return Fail(here(), "expected a list of objects");
+        const std::string list = here();
         node.children.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i)
-          if (!ParseNode(v[i], here + "/" + std::to_string(i), node.children[i], count)) return false;
+          if (!ParseNode(v[i], list + "/" + std::to_string(i), node.children[i], count)) return false;
       } else {
-        return Fail(here, "unknown member (expected name, id, tag, layer, active, transform, components, children)");
+        return Fail(here(), "unknown member (expected name, id, tag, layer, active, transform, components, children)");
       }
     }
     return true;
@@ -88,29 +93,29 @@ class Parser {
     if (!j.is_object()) return Fail(at, "expected an object with position, rotation, scale");
     FieldContext none;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string here = at + "/" + it.key();
+      const auto here = [&] { return at + "/" + it.key(); };
       const Json& v = it.value();
       if (it.key() == "position") {
-        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here, why);
+        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
         FieldCodec<Vec3>::Read(v, node.position, none);
       } else if (it.key() == "rotation") {
-        if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here, why);
+        if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
         FieldCodec<Quat>::Read(v, node.rotation, none);
       } else if (it.key() == "scale") {
         if (v.is_number() && std::isfinite(v.get<double>())) {
           node.scale = Vec3(v.get<float>());
         } else {
-          if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here, why);
+          if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
           FieldCodec<Vec3>::Read(v, node.scale, none);
         }
       } else {
-        return Fail(here, "unknown member (expected position, rotation, scale)");
+        return Fail(here(), "unknown member (expected position, rotation, scale)");
       }
     }
     return true;
   }
 
-  bool ParseComponent(const Json& j, const std::string& at, Template::Node& node) {
+  bool ParseComponent(Json& j, const std::string& at, Template::Node& node) {
     if (!j.is_object()) return Fail(at, "expected an object with a \"type\"");
     if (!j.contains("type") || !j["type"].is_string()) return Fail(at + "/type", "missing component type name");
     const std::string typeName = j["type"].get<std::string>();
@@ -124,17 +129,17 @@ class Parser {
     Json fields = Json::object();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      const std::string here = at + "/" + key;
+      const auto here = [&] { return at + "/" + key; };
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!it.value().is_boolean()) return Fail(here, "expected true or false");
+        if (!it.value().is_boolean()) return Fail(here(), "expected true or false");
         spec.enabled = it.value().get<bool>();
         continue;
       }
       const FieldInfo* field = type->FindField(key);
-      if (!field) return Fail(here, "\"" + typeName + "\" has no field \"" + key + "\"");
-      if (auto why = field->check(it.value()); !why.empty()) return Fail(here, why);
-      fields[key] = it.value();
+      if (!field) return Fail(here(), "\"" + typeName + "\" has no field \"" + key + "\"");
+      if (auto why = field->check(it.value()); !why.empty()) return Fail(here(), why);
+      fields.emplace(key, std::move(it.value()));
     }
     spec.fields = std::make_shared<const Json>(std::move(fields));
     node.components.push_back(std::move(spec));
@@ -195,7 +200,7 @@ std::shared_ptr<const Template> Template::Parse(const std::string& text, const s
     error = file + ": not valid JSON";
     return nullptr;
   }
-  return FromJson(json, file, error);
+  return FromParsed(json, file, error);
 }
 
 namespace {
@@ -216,6 +221,11 @@ size_t NestingDepth(const Json& root) {
 }  // namespace
 
 std::shared_ptr<const Template> Template::FromJson(const Json& json, const std::string& file, std::string& error) {
+  Json copy = json;
+  return FromParsed(copy, file, error);
+}
+
+std::shared_ptr<const Template> Template::FromParsed(Json& json, const std::string& file, std::string& error) {
   if (NestingDepth(json) > kMostNesting) {
     error = file + ": nested more than " + std::to_string(kMostNesting) +
             " levels deep; flatten the object tree or the field values";

@@ -60,6 +60,8 @@ class Template {
   static std::shared_ptr<const Template> Parse(const std::string& text, const std::string& file,
                                                std::string& error);
   static std::shared_ptr<const Template> FromJson(const Json& json, const std::string& file, std::string& error);
+  /// As FromJson, moving the field values out of `json` (left in an unspecified state).
+  static std::shared_ptr<const Template> FromParsed(Json& json, const std::string& file, std::string& error);
 
   /// A fresh object tree under `parent` (or at the root); the template's placement
   /// becomes local to the parent. Awake/OnEnable run once the whole tree is built.

@@ -153,4 +153,44 @@ TEST_F(TemplateTest, StoreLoadsSyncAndAsyncAndLogsMisses) {
   Resources::SetRoot(FLUME_RESOURCES_DIR);
 }
 
+// The store hands out one parsed template per file: whatever one instance does
+// to its objects and fields must not reach the next instance.
+TEST_F(TemplateTest, ACachedTemplateGivesEveryInstanceItsOwnValues) {
+  const std::string root = testsupport::FreshDir("cache");
+  std::filesystem::create_directories(root + "/Prefabs");
+  std::ofstream(root + "/Prefabs/Racer.json") << kRacer;
+  Resources::SetRoot(root);
+
+  auto t = Resources::LoadTemplate("Prefabs/Racer");
+  ASSERT_TRUE(t);
+  SceneObject* first = t->Instantiate(scene());
+  auto* m = first->GetComponent<Mover>();
+  m->speed = 1;
+  m->label += " fast";
+  m->marks.push_back(3);
+  m->offset.y = 7;
+  first->name = "Changed";
+  first->tag = "Untagged";
+  first->GetTransform().SetLocalPosition({9, 9, 9});
+  first->GetTransform().SetLocalScale(Vec3(5));
+  scene().Destroy(&first->GetTransform().Find("Body")->GetObject());
+  RunFrames(1);
+
+  auto again = Resources::LoadTemplate("Prefabs/Racer");
+  ASSERT_EQ(again, t) << "cached, not parsed again";
+  SceneObject* second = again->Instantiate(scene());
+  EXPECT_EQ(second->name, "Racer");
+  EXPECT_EQ(second->tag, "Player");
+  EXPECT_EQ(second->GetTransform().LocalPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(second->GetTransform().LocalScale(), Vec3(2));
+  ASSERT_NE(second->GetTransform().Find("Body"), nullptr);
+  auto* n = second->GetComponent<Mover>();
+  EXPECT_FLOAT_EQ(n->speed, 9.5f);
+  EXPECT_EQ(n->label, "go");
+  EXPECT_EQ(n->marks, (std::vector<int>{1, 2}));
+  EXPECT_EQ(n->offset, Vec3(0, 1, 0));
+  EXPECT_EQ(n->follow.Get(), second->GetTransform().Find("Body"));
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
+}
+
 }  // namespace

@@ -109,6 +109,10 @@ TEST(MeshLibrary, IdenticalDescriptionsShareOneMesh) {
   const Json b = Json::parse(R"({"segments": 12, "radius": 0.31, "shape": "sphere"})");
   EXPECT_EQ(Build(a), Build(b));
   EXPECT_NE(Build(a), Build({{"shape", "sphere"}, {"radius", 0.32}, {"segments", 12}}));
+  const Json slide = Json::parse(R"({"shape": "trough", "length": 20, "profile": [[0, 0], [0.5, 0.3], [1, 0]]})");
+  EXPECT_EQ(Build(slide), Build(Json::parse(R"({"profile": [[0, 0], [0.5, 0.3], [1, 0]], "length": 20, "shape": "trough"})")));
+  EXPECT_NE(Build(slide), Build(Json::parse(R"({"shape": "trough", "length": 20, "profile": [[0, 0], [0.5, 0.3], [1, 0.01]]})")));
+  EXPECT_NE(Build(slide), Build(Json::parse(R"({"shape": "trough", "length": 20, "profile": [[0, 0], [0.5, 0.3]]})")));
 }
 
 TEST(MeshLibrary, BadDescriptionsNameTheProblem) {

@@ -1,0 +1,160 @@
+// Level loads from template to ready, headless without drawing, through the
+// game manager as Continue and Retry do them: the old level removed, the new
+// one's template parsed, instantiated, its meshes and physics shapes built,
+// Start and set-up run (the whole LoadLevel routine, three physics steps):
+//   build/release/bench/bench_level_load
+// - next/L: level L right after a level with another slide: its template,
+//   meshes and collision trees are new; what every level shares (racer skins,
+//   materials) is already loaded;
+// - continue/L: level L after a win on level L-1 and a second on its result
+//   (the game may prepare the next level meanwhile); L is odd: a new slide;
+// - retry/L: level L again (Retry);
+// - all_levels: every level once after its predecessor (every other one on a
+//   new slide), five rounds; the slowest level's median (max_ms, at level max_level) and the median level;
+//   BENCH_VERBOSE=1 prints every level's median.
+// Each frame on the 50 Hz virtual clock runs exactly one physics step.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameBoot.h"
+#include "core/GameManager.h"
+#include "core/GameRegistry.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Log.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kLevels = 50;
+
+EngineConfig Headless() {
+  EngineConfig c;
+  c.headless = c.noRender = true;
+  c.fixedDt = 0.02;
+  c.seed = 1;
+  c.dataDir = (std::filesystem::temp_directory_path() / "flumerush-bench-level-load").string();
+  std::filesystem::remove_all(c.dataDir);
+  c.resourcesDir = FLUME_RESOURCES_DIR;
+  return c;
+}
+
+// The booted game, its menu up, loading levels through its game manager.
+class LevelBench {
+ public:
+  LevelBench() : eng_(Headless()) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    ForgetGameSingletons();
+    BootGame(eng_);
+    while (!(UIManager::Instance() && UIManager::Instance()->Booted())) eng_.RunFrame();
+    gm_ = GameManager::Instance();
+  }
+
+  // Ends a race on the loaded level with a win and stays on the result a
+  // while, as the player does before Continue; the save record then holds the
+  // next level.
+  void Win() {
+    gm_->SetIsGameplay(true);
+    gm_->FinishGame(true);
+    for (int frame = 0; frame < 50; ++frame) eng_.RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a result shows for seconds
+  }
+
+  // Replaces the loaded level with `level` as Continue and Retry do; returns the
+  // seconds from the old level's removal to the new one's set-up.
+  double Load(int level) {
+    gm_->SetLevel(level);
+    const auto t0 = Clock::now();
+    RoutineHandle load = gm_->StartRoutine(gm_->LoadLevel(false));
+    while (load.Running()) eng_.RunFrame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (gm_->LoadedStage() != level) std::fprintf(stderr, "bench_level_load: level %d did not load\n", level);
+    return seconds;
+  }
+
+ private:
+  Engine eng_;
+  GameManager* gm_ = nullptr;
+};
+
+// A level with another slide: levels come in pairs (1 and 2, 3 and 4, ...) that share one.
+int OtherSlide(int level) { return level <= 2 ? level + 2 : level - 2; }
+
+void BM_LevelLoadNext(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  LevelBench bench;
+  for (auto _ : state) {
+    bench.Load(OtherSlide(level));
+    state.SetIterationTime(bench.Load(level));
+  }
+}
+BENCHMARK(BM_LevelLoadNext)->Name("next")->Arg(1)->Arg(25)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelLoadContinue(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  LevelBench bench;
+  for (auto _ : state) {
+    bench.Load(OtherSlide(level));
+    bench.Load(level - 1);
+    bench.Win();
+    state.SetIterationTime(bench.Load(level));
+  }
+}
+BENCHMARK(BM_LevelLoadContinue)
+    ->Name("continue")
+    ->Arg(3)
+    ->Arg(25)
+    ->Arg(49)
+    ->UseManualTime()
+    ->Iterations(15)  // each waits on a result screen
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LevelLoadRetry(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  LevelBench bench;
+  bench.Load(level);
+  for (auto _ : state) state.SetIterationTime(bench.Load(level));
+}
+BENCHMARK(BM_LevelLoadRetry)->Name("retry")->Arg(1)->Arg(25)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_AllLevels(benchmark::State& state) {
+  constexpr int kRounds = 5;
+  for (auto _ : state) {
+    LevelBench bench;
+    std::vector<std::vector<double>> seconds(kLevels + 1);
+    for (int round = 0; round < kRounds; ++round)
+      for (int level = 1; level <= kLevels; ++level) seconds[level].push_back(bench.Load(level));
+    std::vector<double> medians;
+    int slowest = 1;
+    for (int level = 1; level <= kLevels; ++level) {
+      medians.push_back(Median(seconds[level]));
+      if (medians.back() > medians[slowest - 1]) slowest = level;
+    }
+    if (std::getenv("BENCH_VERBOSE"))
+      for (int level = 1; level <= kLevels; ++level) std::printf("level %d: %.2f ms\n", level, medians[level - 1] * 1e3);
+    state.counters["max_ms"] = medians[slowest - 1] * 1e3;
+    state.counters["max_level"] = slowest;
+    state.counters["median_ms"] = Median(medians) * 1e3;
+  }
+}
+BENCHMARK(BM_AllLevels)->Name("all_levels")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+#include "engine/physics/MeshShapeCache.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+  std::weak_ptr<const MeshData> mesh;  // the triangles read in place; expired: the entry is dead
+  Vec3 scale{1};
+  btTriangleIndexVertexArray triangles;  // carries the scale: one per scale
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  std::shared_future<void> built;  // valid while a worker builds `shape`
+};
+
+std::mutex g_mutex;
+std::vector<std::shared_ptr<Entry>> g_entries;  // few meshes collide: a list is enough
+
+void Build(Entry& e, const MeshData& mesh) {
+  if (!mesh.IsValid()) return;  // its collider says why, and collides with nothing
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(mesh.TriangleCount());
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+  part.m_numVertices = static_cast<int>(mesh.positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.positions.data());
+  part.m_vertexStride = sizeof(Vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  e.triangles.addIndexedMesh(part, PHY_INTEGER);
+  // Scaled before the shape exists: its tree is then built once, at this scale.
+  const Vec3 s = e.scale;
+  e.triangles.setScaling(btVector3(s.x, s.y, s.z));
+  // The bounds of the scaled corners, as the shape would otherwise find them
+  // itself with six passes over every triangle.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (uint32_t i : mesh.indices) {
+    const Vec3& v = mesh.positions[i];
+    const btVector3 p(v.x * s.x, v.y * s.y, v.z * s.z);
+    lo.setMin(p);
+    hi.setMax(p);
+  }
+  e.triangles.setPremadeAabb(lo, hi);
+  e.shape = std::make_unique<btBvhTriangleMeshShape>(&e.triangles, true, true);
+}
+
+// The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under g_mutex.
+std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fresh) {
+  std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
+  for (const auto& e : g_entries)
+    if (e->scale == scale && e->mesh.lock() == mesh) {
+      fresh = false;
+      return e;
+    }
+  auto e = std::make_shared<Entry>();
+  e->mesh = mesh;
+  e->scale = scale;
+  g_entries.push_back(e);
+  fresh = true;
+  return e;
+}
+
+}  // namespace
+
+void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
+  std::lock_guard lock(g_mutex);
+  bool fresh = false;
+  auto e = Find(mesh, scale, fresh);
+  if (!fresh) return;
+  try {
+    // The worker holds the mesh, so that neither it nor its entry (listed while
+    // its mesh lives) can go while the tree is built, and lets go once done: the
+    // future keeps the task. It must not own the entry: the entry's future would
+    // then end on the worker's own thread.
+    e->built = std::async(std::launch::async, [entry = e.get(), held = MeshHandle(mesh)]() mutable {
+                 Build(*entry, *held);
+                 held.reset();
+               }).share();
+  } catch (const std::system_error&) {  // no threads here: Get builds it
+  }
+}
+
+std::shared_ptr<btCollisionShape> MeshShapeCache::Get(const MeshHandle& mesh, const Vec3& scale) {
+  std::unique_lock lock(g_mutex);
+  bool fresh = false;
+  auto e = Find(mesh, scale, fresh);
+  if (e->built.valid()) {
+    const std::shared_future<void> built = e->built;
+    lock.unlock();  // other colliders may look up their trees meanwhile
+    built.wait();
+    lock.lock();
+  }
+  if (!e->shape) {
+    Build(*e, *mesh);  // under the lock: two colliders on a new mesh at once wait for one tree
+  }
+  return {e, e->shape.get()};
+}
+
+size_t MeshShapeCache::Count() {
+  std::lock_guard lock(g_mutex);
+  std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
+  return g_entries.size();
+}
+
+void MeshShapeCache::Clear() {
+  std::lock_guard lock(g_mutex);
+  for (const auto& e : g_entries)
+    if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
+  g_entries.clear();
+}
+
+}  // namespace engine
