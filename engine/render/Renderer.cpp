@@ -444,6 +444,7 @@ struct Renderer::Gl {
     PointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats.drawCalls;
+    stats.triangles += static_cast<long long>(it.mesh->indexCount / 3) * static_cast<long long>(count);
   }
 
   // Items whose shader compares them with the scene's depth: drawn after the
@@ -508,6 +509,7 @@ struct Renderer::Gl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     st.program = kProgSky;
@@ -545,6 +547,7 @@ struct Renderer::Gl {
                      reinterpret_cast<void*>(static_cast<uintptr_t>(qb.first) * 6 * sizeof(uint32_t)));
       glDisable(GL_POLYGON_OFFSET_FILL);
       ++stats.drawCalls;
+      stats.triangles += 2LL * qb.count;
     }
     glEnable(GL_CULL_FACE);
   }

@@ -34,6 +34,7 @@ class Camera;
 
 struct RenderStats {
   int drawCalls = 0;         // glDraw* calls in the last frame (sky, meshes, quads)
+  long long triangles = 0;   // triangles those calls submitted
   int visibleRenderers = 0;
   int culledRenderers = 0;
   int shadows = 0;
