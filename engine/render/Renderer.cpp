@@ -30,15 +30,18 @@
 namespace engine {
 
 namespace {
-enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgCount };
+// The textured variants are compiled when a material first needs one.
+enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgLitTextured, kProgUnlitTextured, kProgCount };
+constexpr int kProgEager = kProgLitTextured;  // compiled with the renderer
 
-Program ProgramFor(ShaderKind kind) {
-  switch (kind) {
+Program ProgramFor(const Material& m) {
+  const bool textured = !m.texture.empty();
+  switch (m.shader) {
     case ShaderKind::Unlit:
-    case ShaderKind::Ui: return kProgUnlit;
+    case ShaderKind::Ui: return textured ? kProgUnlitTextured : kProgUnlit;
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Particle: return kProgQuad;
-    default: return kProgLit;
+    default: return textured ? kProgLitTextured : kProgLit;
   }
 }
 
@@ -123,6 +126,8 @@ struct QuadVertex {
 
 struct Renderer::Gl {
   std::unique_ptr<ShaderProgram> programs[kProgCount];
+  bool failed[kProgCount] = {};
+  bool es = false;
   GpuMeshCache meshes;
   TextureCache textures;
   RenderTarget target;
@@ -277,6 +282,18 @@ struct Renderer::Gl {
     return u;
   }
 
+  // `p`, compiled on first use; a textured variant that does not compile draws untextured.
+  Program Available(Program p) {
+    if (programs[p]) return p;
+    const Program plain = p == kProgLitTextured ? kProgLit : kProgUnlit;
+    if (failed[p]) return plain;
+    const shaders::Source& src = p == kProgLitTextured ? shaders::kLit : shaders::kUnlit;
+    programs[p] = ShaderProgram::Compile(std::string(src.name) + " textured", src.vertex,
+                                         std::string(shaders::kTexturedDefine) + src.fragment, es);
+    failed[p] = !programs[p];
+    return programs[p] ? p : plain;
+  }
+
   // Fills items (one per renderer and material), casters and shadow receivers.
   void GatherVisible(const FrameView& v, RenderStats& stats) {
     Plane planes[6];
@@ -323,7 +340,7 @@ struct Renderer::Gl {
         const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
-        items.push_back({m, &gpu, ProgramFor(m->shader), model, depth});
+        items.push_back({m, &gpu, Available(ProgramFor(*m)), model, depth});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
     }
@@ -578,9 +595,10 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
   const bool es = r->window_->IsEs();
-  const shaders::Source* sources[kProgCount] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
+  gl.es = es;
+  const shaders::Source* sources[kProgEager] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
                                                 &shaders::kSky};
-  for (int i = 0; i < kProgCount; ++i) {
+  for (int i = 0; i < kProgEager; ++i) {
     gl.programs[i] = ShaderProgram::Compile(sources[i]->name, sources[i]->vertex, sources[i]->fragment, es);
     if (!gl.programs[i]) return nullptr;  // the driver's log is already written
   }

@@ -10,7 +10,9 @@ struct Source {
 };
 
 extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
-extern const Source kUnlit;        // colour x texture, fog
+extern const Source kUnlit;        // colour (x texture), fog
+/// Put before kLit's or kUnlit's fragment text: the variant that samples the material's texture.
+extern const char* const kTexturedDefine;
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything

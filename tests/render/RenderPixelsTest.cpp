@@ -218,4 +218,31 @@ TEST_F(RenderPixels, TestSceneTemplateLoadsCleanlyAndShowsSkyAndSlide) {
   EXPECT_GT(img.Share(0, 0, 160, 10, [](int r, int g, int b) { return b > 200 && b > r; }), 0.9);  // sky on top
 }
 
+// Untextured materials draw with a variant that fetches no texel; a material with a
+// texture must still get the textured one: a missing texture shows as magenta.
+TEST_F(RenderPixels, OnlyMaterialsWithATextureSampleOne) {
+  struct Case {
+    const char* shader;
+    const char* texture;
+    bool magenta;
+  } cases[] = {{"unlit", "", false}, {"unlit", "Textures/NoSuchTexture", true},
+               {"lit", "", false},   {"lit", "Textures/NoSuchTexture", true}};
+  for (const Case& c : cases) {
+    Boot();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    scene().CreateObject("Sun")->AddComponent<Light>();
+    MaterialHandle m = Colored(c.shader, Color(1, 1, 1));
+    m->texture = c.texture;
+    AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, m, {0, 0, 5});
+    const Image img = Frame();
+    // Lit shading tints and darkens, so the colours are judged by how green compares.
+    const double magenta = img.Share(60, 100, 100, 140, [](int r, int g, int b) { return r > 2 * g + 40 && b > 2 * g + 40; });
+    const double white = img.Share(60, 100, 100, 140, [](int r, int g, int b) {
+      return g > 80 && std::abs(r - g) < 60 && std::abs(b - g) < 60;
+    });
+    EXPECT_EQ(magenta > 0.9, c.magenta) << c.shader << " '" << c.texture << "'";
+    EXPECT_EQ(white > 0.9, !c.magenta) << c.shader << " '" << c.texture << "'";
+  }
+}
+
 }  // namespace
