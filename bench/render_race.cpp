@@ -31,6 +31,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Scene& scene = engine.GetScene();
+  RenderSettings::Current().fog = false;  // the workload's scene has none
 
   SceneObject* camObject = scene.CreateObject("Main Camera");
   camObject->tag = "MainCamera";

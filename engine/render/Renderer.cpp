@@ -30,18 +30,35 @@
 namespace engine {
 
 namespace {
-// The textured variants are compiled when a material first needs one.
-enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgLitTextured, kProgUnlitTextured, kProgCount };
-constexpr int kProgEager = kProgLitTextured;  // compiled with the renderer
+// Lit and unlit come in variants: with the material's texture or without, with
+// fog or without. The first five are compiled with the renderer, the rest when
+// first needed.
+enum Program {
+  kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
+  kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
+  kProgCount
+};
+constexpr int kProgEager = kProgLitTextured;
 
-Program ProgramFor(const Material& m) {
+struct Variant {
+  Program plain;  // the eager program it stands in for
+  bool textured, fogged;
+};
+constexpr Variant kVariants[kProgCount] = {
+    {kProgLit, false, true},   {kProgUnlit, false, true},  {kProgWater, true, true},
+    {kProgQuad, true, true},   {kProgSky, false, false},   {kProgLit, true, true},
+    {kProgUnlit, true, true},  {kProgLit, false, false},   {kProgUnlit, false, false},
+    {kProgLit, true, false},   {kProgUnlit, true, false}};
+
+Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
   switch (m.shader) {
     case ShaderKind::Unlit:
-    case ShaderKind::Ui: return textured ? kProgUnlitTextured : kProgUnlit;
+    case ShaderKind::Ui:
+      return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Particle: return kProgQuad;
-    default: return textured ? kProgLitTextured : kProgLit;
+    default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }
 }
 
@@ -146,6 +163,10 @@ struct Renderer::Gl {
     Program program;
     Mat4 model;
     float depth;
+    uint32_t firstIndex, indexCount;  // the part of the mesh drawn (its visible chunks)
+  };
+  struct IndexRange {
+    uint32_t first, count;
   };
   struct Receiver {
     const MeshData* mesh;
@@ -161,6 +182,7 @@ struct Renderer::Gl {
     size_t first, count;
   };
   std::vector<DrawItem> items;
+  std::vector<IndexRange> ranges;
   std::vector<const MeshRenderer*> casters;
   std::vector<Receiver> receivers;
   std::vector<Instance> instances;
@@ -282,19 +304,45 @@ struct Renderer::Gl {
     return u;
   }
 
-  // `p`, compiled on first use; a textured variant that does not compile draws untextured.
+  // `p`, compiled on first use; a variant that does not compile draws as its eager program.
   Program Available(Program p) {
     if (programs[p]) return p;
-    const Program plain = p == kProgLitTextured ? kProgLit : kProgUnlit;
-    if (failed[p]) return plain;
-    const shaders::Source& src = p == kProgLitTextured ? shaders::kLit : shaders::kUnlit;
-    programs[p] = ShaderProgram::Compile(std::string(src.name) + " textured", src.vertex,
-                                         std::string(shaders::kTexturedDefine) + src.fragment, es);
+    const Variant& var = kVariants[p];
+    if (failed[p]) return var.plain;
+    const shaders::Source& src = var.plain == kProgLit ? shaders::kLit : shaders::kUnlit;
+    const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
+                                (var.fogged ? "" : shaders::kNoFogDefine);
+    const std::string name = std::string(src.name) + (var.textured ? " textured" : "") + (var.fogged ? "" : " no fog");
+    programs[p] = ShaderProgram::Compile(name, src.vertex, defines + src.fragment, es);
     failed[p] = !programs[p];
-    return programs[p] ? p : plain;
+    return programs[p] ? p : var.plain;
   }
 
-  // Fills items (one per renderer and material), casters and shadow receivers.
+  // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
+  // of consecutive chunks whose world bounds are in view.
+  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], RenderStats& stats) {
+    ranges.clear();
+    if (gpu.chunks.size() <= 1) {
+      ranges.push_back({0, static_cast<uint32_t>(gpu.indexCount)});
+      return;
+    }
+    const Vec3 ax = glm::abs(Vec3(model[0])), ay = glm::abs(Vec3(model[1])), az = glm::abs(Vec3(model[2]));
+    for (const MeshChunk& c : gpu.chunks) {
+      const Vec3 e = (c.hi - c.lo) * 0.5f;
+      const Vec3 wc = Vec3(model * Vec4((c.lo + c.hi) * 0.5f, 1));
+      const Vec3 we = ax * e.x + ay * e.y + az * e.z;
+      if (!BoxVisible(planes, wc - we, wc + we)) {
+        ++stats.culledChunks;
+        continue;
+      }
+      if (!ranges.empty() && ranges.back().first + ranges.back().count == c.firstIndex)
+        ranges.back().count += c.indexCount;
+      else
+        ranges.push_back({c.firstIndex, c.indexCount});
+    }
+  }
+
+  // Fills items (one per renderer, material and visible part), casters and shadow receivers.
   void GatherVisible(const FrameView& v, RenderStats& stats) {
     Plane planes[6];
     FrustumPlanes(v.viewProj, planes);
@@ -331,8 +379,13 @@ struct Renderer::Gl {
         ++stats.culledRenderers;
         continue;
       }
-      ++stats.visibleRenderers;
       const GpuMesh& gpu = meshes.Get(handle);
+      VisibleRanges(gpu, model, planes, stats);
+      if (ranges.empty()) {
+        ++stats.culledRenderers;
+        continue;
+      }
+      ++stats.visibleRenderers;
       const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
       bool opaque = false;
       const size_t count = broken ? 1 : r->materials.size();
@@ -340,7 +393,8 @@ struct Renderer::Gl {
         const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
-        items.push_back({m, &gpu, Available(ProgramFor(*m)), model, depth});
+        const Program program = Available(ProgramFor(*m, v.env->fog));
+        for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
     }
@@ -354,6 +408,8 @@ struct Renderer::Gl {
       if (a.program != b.program) return a.program < b.program;
       if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
       if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+      if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+      if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
       return a.depth < b.depth;
     });
   }
@@ -459,9 +515,16 @@ struct Renderer::Gl {
     glBindVertexArray(it.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     PointInstances(first);
-    glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(it.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
     ++stats.drawCalls;
-    stats.triangles += static_cast<long long>(it.mesh->indexCount / 3) * static_cast<long long>(count);
+    stats.triangles += static_cast<long long>(it.indexCount / 3) * static_cast<long long>(count);
+  }
+
+  // Items drawn by one instanced call: the same material, mesh and part of it.
+  static bool SameDraw(const DrawItem& a, const DrawItem& b) {
+    return a.material == b.material && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
   }
 
   // Items whose shader compares them with the scene's depth: drawn after the
@@ -484,7 +547,7 @@ struct Renderer::Gl {
     size_t i = 0;
     while (i < items.size() && !items[i].material->Blended()) {
       size_t j = i + 1;
-      while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      while (j < items.size() && SameDraw(items[j], items[i])) ++j;
       if (!deferDepthReaders || !ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
@@ -500,7 +563,7 @@ struct Renderer::Gl {
     size_t i = 0;
     while (i < firstBlended) {
       size_t j = i + 1;
-      while (j < firstBlended && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      while (j < firstBlended && SameDraw(items[j], items[i])) ++j;
       if (ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }

@@ -37,6 +37,7 @@ struct RenderStats {
   long long triangles = 0;   // triangles those calls submitted
   int visibleRenderers = 0;
   int culledRenderers = 0;
+  int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
   int shadows = 0;
   int depthCopies = 0;       // copies of the scene's depth into the depth texture (0 or 1)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap

@@ -11,8 +11,10 @@ struct Source {
 
 extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
 extern const Source kUnlit;        // colour (x texture), fog
-/// Put before kLit's or kUnlit's fragment text: the variant that samples the material's texture.
+/// Put before kLit's or kUnlit's fragment text: the variant that samples the material's texture,
+/// and the one whose ApplyFog leaves the colour as it is (for scenes without fog).
 extern const char* const kTexturedDefine;
+extern const char* const kNoFogDefine;
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything
