@@ -31,24 +31,26 @@ namespace engine {
 
 namespace {
 // Lit and unlit come in variants: with the material's texture or without, with
-// fog or without. The first five are compiled with the renderer, the rest when
-// first needed.
+// fog or without. Only the plain lit program is compiled with the renderer (it
+// proves the context works); every other one when a frame first needs it.
 enum Program {
   kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
   kProgCount
 };
-constexpr int kProgEager = kProgLitTextured;
 
 struct Variant {
-  Program plain;  // the eager program it stands in for
+  const shaders::Source* source;
   bool textured, fogged;
+  Program standIn;  // drawn with instead when this one does not compile (itself: nothing)
 };
-constexpr Variant kVariants[kProgCount] = {
-    {kProgLit, false, true},   {kProgUnlit, false, true},  {kProgWater, true, true},
-    {kProgQuad, true, true},   {kProgSky, false, false},   {kProgLit, true, true},
-    {kProgUnlit, true, true},  {kProgLit, false, false},   {kProgUnlit, false, false},
-    {kProgLit, true, false},   {kProgUnlit, true, false}};
+const Variant kVariants[kProgCount] = {
+    {&shaders::kLit, false, true, kProgLit},       {&shaders::kUnlit, false, true, kProgLit},
+    {&shaders::kWater, false, true, kProgLit},     {&shaders::kQuad, false, true, kProgQuad},
+    {&shaders::kSky, false, true, kProgSky},       {&shaders::kLit, true, true, kProgLit},
+    {&shaders::kUnlit, true, true, kProgUnlit},    {&shaders::kLit, false, false, kProgLit},
+    {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
+    {&shaders::kUnlit, true, false, kProgUnlitNoFog}};
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
@@ -304,18 +306,21 @@ struct Renderer::Gl {
     return u;
   }
 
-  // `p`, compiled on first use; a variant that does not compile draws as its eager program.
-  Program Available(Program p) {
+  // `p`, compiled on first use, or its stand-in when it does not compile; -1 when
+  // there is neither (a pass without a program is left out).
+  int Available(Program p) {
     if (programs[p]) return p;
-    const Variant& var = kVariants[p];
-    if (failed[p]) return var.plain;
-    const shaders::Source& src = var.plain == kProgLit ? shaders::kLit : shaders::kUnlit;
-    const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
-                                (var.fogged ? "" : shaders::kNoFogDefine);
-    const std::string name = std::string(src.name) + (var.textured ? " textured" : "") + (var.fogged ? "" : " no fog");
-    programs[p] = ShaderProgram::Compile(name, src.vertex, defines + src.fragment, es);
-    failed[p] = !programs[p];
-    return programs[p] ? p : var.plain;
+    if (!failed[p]) {
+      const Variant& var = kVariants[p];
+      const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
+                                  (var.fogged ? "" : shaders::kNoFogDefine);
+      const std::string name =
+          std::string(var.source->name) + (var.textured ? " textured" : "") + (var.fogged ? "" : " no fog");
+      programs[p] = ShaderProgram::Compile(name, var.source->vertex, defines + var.source->fragment, es);
+      failed[p] = !programs[p];
+      if (programs[p]) return p;
+    }
+    return kVariants[p].standIn != p ? Available(kVariants[p].standIn) : -1;
   }
 
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
@@ -393,7 +398,7 @@ struct Renderer::Gl {
         const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
-        const Program program = Available(ProgramFor(*m, v.env->fog));
+        const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
@@ -578,7 +583,7 @@ struct Renderer::Gl {
   // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
   void DrawSky(const FrameView& v, DrawState& st, RenderStats& stats) {
     const Camera& cam = *v.camera;
-    if (!cam.HasSkyGradient()) return;
+    if (!cam.HasSkyGradient() || Available(kProgSky) < 0) return;
     const ShaderUniforms& u = UseProgram(kProgSky, v);
     const Color top = cam.skyTop.a > 0 ? cam.skyTop : cam.clearColor;
     const Color bottom = cam.skyBottom.a > 0 ? cam.skyBottom : cam.clearColor;
@@ -597,7 +602,7 @@ struct Renderer::Gl {
 
   // Quads (shadows first, then billboards) go between the opaque and the blended meshes.
   void DrawQuads(const FrameView& v, DrawState& st, RenderStats& stats) {
-    if (quadVertices.empty()) return;
+    if (quadVertices.empty() || Available(kProgQuad) < 0) return;
     EnsureQuadCapacity(quadVertices.size() / 4);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
@@ -659,12 +664,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   Gl& gl = *r->gl_;
   const bool es = r->window_->IsEs();
   gl.es = es;
-  const shaders::Source* sources[kProgEager] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
-                                                &shaders::kSky};
-  for (int i = 0; i < kProgEager; ++i) {
-    gl.programs[i] = ShaderProgram::Compile(sources[i]->name, sources[i]->vertex, sources[i]->fragment, es);
-    if (!gl.programs[i]) return nullptr;  // the driver's log is already written
-  }
+  if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
   glGenVertexArrays(1, &gl.emptyVao);
   glGenVertexArrays(1, &gl.quadVao);
   glGenBuffers(1, &gl.quadVbo);
