@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Autopilot.h"
 #include "app/FpsOverlay.h"
+#include "app/FrameStats.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
 #include "app/UiSample.h"
@@ -25,6 +27,7 @@ const std::vector<engine::FlagSpec> kGameFlags = {
     {"--report", "FILE", "append one JSON line per race to FILE (- for stdout)"},
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
     {"--fps", "", "show the adaptive resolution's frame rate and sizes in a corner"},
+    {"--frame-stats", "FILE", "write frame time figures (p50, p95, p99, worst, slow frames) to FILE on quitting"},
 };
 
 // Debug key: H covers and uncovers the game as the social SDK's own screens would.
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
   // A report that cannot be written is refused before anything starts: no race is lost unseen.
   const std::string reportPath = cl.Value("--report");
   if (std::string error; !RaceReport::CanWrite(reportPath, error)) return Usage(error);
+  const std::string frameStatsPath = cl.Value("--frame-stats");
+  if (std::string error; cl.Has("--frame-stats") && !FrameStats::CanWrite(frameStatsPath, error)) return Usage(error);
   engine::EngineConfig config = cl.config;
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
   if (cl.Has("--ui-sample")) return RunUiSample(config);
@@ -78,6 +83,8 @@ int main(int argc, char** argv) {
   }
 
   engine::Engine eng(config);
+  // First of the services, so that its frame starts before any other's work.
+  FrameStats* frameStats = cl.Has("--frame-stats") ? eng.AddService(std::make_unique<FrameStats>(frameStatsPath)) : nullptr;
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
   Autopilot autopilot(strategy);
@@ -88,5 +95,7 @@ int main(int argc, char** argv) {
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
   report->races = races;
   if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);
-  return eng.Run();
+  const int status = eng.Run();
+  if (frameStats && !frameStats->Write()) return 1;
+  return status;
 }

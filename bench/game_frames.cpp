@@ -7,8 +7,9 @@
 // One line of key=value pairs:
 //   first_frame_ms  process start to the first frame finished (its pixels read back)
 //   fps, interval_p50_ms, interval_p95_ms, over_33ms  frame intervals after the first
-//   submit_ms, draws, triangles  the render phase's CPU time, draw calls, triangles
-//                                  of the visible renderers, averaged per frame
+//   submit_ms, draws, triangles  the render phase's CPU time, draw calls and the
+//                                  triangles they sent, averaged per frame
+//   active_triangles  triangles of the enabled renderers (before culling), per frame
 //   depth_copies  copies of the scene's depth per frame (the camera's depth texture);
 //                 --depth-texture off keeps the main camera from asking for one
 // With --shots, frames F,... are written as DIR/frame-F.png (the picture as drawn;
@@ -82,7 +83,7 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-double VisibleTriangles() {
+double ActiveTriangles() {
   double n = 0;
   for (MeshRenderer* m : MeshRenderer::All())
     if (m->IsActiveAndEnabled())
@@ -113,13 +114,14 @@ class FrameProbe final : public Service {
     submit += renderer_.Stats().submitSeconds;
     draws += renderer_.Stats().drawCalls;
     depthCopies += renderer_.Stats().depthCopies;
-    triangles += VisibleTriangles();
+    triangles += static_cast<double>(renderer_.Stats().triangles);
+    activeTriangles += ActiveTriangles();
     intervals.push_back(now - last_);
     last_ = now;
     if (options_.seconds > 0 && now - started_ >= options_.seconds) Application::Quit();
   }
 
-  double firstFrame = 0, submit = 0, draws = 0, triangles = 0, depthCopies = 0;
+  double firstFrame = 0, submit = 0, draws = 0, triangles = 0, activeTriangles = 0, depthCopies = 0;
   std::vector<double> intervals;
 
  private:
@@ -168,10 +170,10 @@ int main(int argc, char** argv) {
   for (double i : intervals) total += i;
   std::printf(
       "first_frame_ms=%.1f frames=%zu fps=%.2f interval_p50_ms=%.2f interval_p95_ms=%.2f over_33ms=%ld "
-      "submit_ms=%.3f draws=%.1f triangles=%.0f depth_copies=%.2f\n",
+      "submit_ms=%.3f draws=%.1f triangles=%.0f active_triangles=%.0f depth_copies=%.2f\n",
       firstFrame * 1e3, intervals.size(), n / std::max(total, 1e-9), Percentile(intervals, 0.5) * 1e3,
       Percentile(intervals, 0.95) * 1e3,
       static_cast<long>(std::count_if(intervals.begin(), intervals.end(), [](double i) { return i > 0.033; })),
-      submit / n * 1e3, draws / n, triangles / n, probe->depthCopies / n);
+      submit / n * 1e3, draws / n, triangles / n, probe->activeTriangles / n, probe->depthCopies / n);
   return 0;
 }

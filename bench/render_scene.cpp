@@ -3,6 +3,7 @@
 // pads and buoys in the pool, the water) drawn offscreen.
 //   bench_render_scene                      frame time, fps, draw calls, CPU submit time
 //   bench_render_scene --benchmark_filter=FirstFrame   boot to the first finished frame
+//   bench_render_scene --benchmark_filter=Renderers    frame time against the number of renderers
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +168,57 @@ void BM_EmptyFrame(benchmark::State& state) {
   for (auto _ : state) eng->RunFrame();
 }
 BENCHMARK(BM_EmptyFrame)->Args({360, 640, 0})->Args({360, 640, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How a frame's cost grows with the scene: N small renderers (two meshes, four
+// materials) on a grid ahead of the camera, about half of them in view.
+void BM_FrameVsRenderers(benchmark::State& state) {
+  Log::SetConsoleLevel(LogLevel::Warning);
+  std::string dir;
+  auto eng = Boot(360, 640, dir);
+  Renderer* r = InstallRenderer(*eng);
+  if (!r) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  Scene& s = eng->GetScene();
+  auto* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>()->skyTop = Color(0.23f, 0.61f, 0.95f, 1);
+  cam->GetTransform().SetPosition({0, 6, -10});
+  cam->GetTransform().SetEulerAngles({20, 0, 0});
+  s.CreateObject("Sun")->AddComponent<Light>();
+  const char* materials[] = {"Materials/RacerRed", "Materials/RacerGreen", "Materials/Support", "Materials/Pad1"};
+  const Json meshes[] = {{{"shape", "sphere"}, {"radius", 0.4}}, {{"shape", "box"}, {"size", {0.8, 0.8, 0.8}}}};
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kColumns = 40;
+  for (int i = 0; i < n; ++i) {
+    // Columns from -40 to 40 m: the view at this depth is about half as wide.
+    const float x = (static_cast<float>(i % kColumns) - kColumns / 2.0f) * 2.0f;
+    const float z = static_cast<float>(i / kColumns) * 2.0f;
+    Part(s, "Thing", nullptr, {x, 0.4f, z}, meshes[i % 2], materials[(i / 2) % 4]);
+  }
+  eng->RunFrames(10);
+  double submit = 0, frames = 0;
+  for (auto _ : state) {
+    eng->RunFrame();
+    submit += r->Stats().submitSeconds;
+    ++frames;
+  }
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["draws"] = r->Stats().drawCalls;
+  state.counters["visible"] = r->Stats().visibleRenderers;
+  state.counters["triangles"] = static_cast<double>(r->Stats().triangles);
+  state.counters["submit_ms"] = submit / frames * 1000;
+}
+BENCHMARK(BM_FrameVsRenderers)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // Engine start, window, context, shaders, scene build and the first frame read back.
 void BM_FirstFrame(benchmark::State& state) {

@@ -24,13 +24,21 @@ GLenum SourceDepthFormat(GLuint source) {
   if (stencilType != GL_NONE)
     glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                           &stencilBits);
-  const bool withStencil = stencilBits > 0;
-  if (kind == GL_FLOAT) return withStencil ? GL_DEPTH32F_STENCIL8 : GL_DEPTH_COMPONENT32F;
+  return DepthCopyFormat(bits, kind == GL_FLOAT, stencilBits > 0);
+}
+
+}  // namespace
+
+unsigned int DepthCopyFormat(int bits, bool isFloat, bool withStencil) {
+  if (isFloat) return withStencil ? GL_DEPTH32F_STENCIL8 : GL_DEPTH_COMPONENT32F;
   if (bits == 24) return withStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
   if (bits == 16 && !withStencil) return GL_DEPTH_COMPONENT16;
+  // A software rasteriser's window under X has a 32-bit normalized depth buffer.
+  if (bits == 32 && !withStencil) return GL_DEPTH_COMPONENT32;
   return GL_NONE;
 }
 
+namespace {
 GLenum PixelFormat(GLenum internal) {
   return internal == GL_DEPTH24_STENCIL8 || internal == GL_DEPTH32F_STENCIL8 ? GL_DEPTH_STENCIL
                                                                              : GL_DEPTH_COMPONENT;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+/// The texture format a depth buffer of `bits` (float or normalized, with or
+/// without stencil) is copied into: a blit copies depth only between equal
+/// formats. 0 (GL_NONE) when there is none.
+unsigned int DepthCopyFormat(int bits, bool isFloat, bool withStencil);
+
 class DepthTexture {
  public:
   ~DepthTexture();

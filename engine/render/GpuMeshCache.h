@@ -1,10 +1,14 @@
 #pragma once
 // Meshes uploaded to the GPU, one vertex array per shared MeshData. Entries whose
-// mesh is gone are freed by Sweep. GL thread only.
+// mesh is gone are freed by Sweep. GL thread only. A mesh of more than
+// kChunkTriangles is uploaded in spatial chunks (see MeshChunks.h), which the
+// renderer culls one by one.
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/mesh/MeshChunks.h"
 #include "engine/mesh/MeshData.h"
 
 namespace engine {
@@ -13,11 +17,13 @@ struct GpuMesh {
   unsigned int vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
   uint32_t id = 0;  // small number for sorting
+  std::vector<MeshChunk> chunks;  // more than one only for a mesh uploaded in chunks
   std::weak_ptr<const MeshData> source;
 };
 
 class GpuMeshCache {
  public:
+  static constexpr size_t kChunkTriangles = 512;
   ~GpuMeshCache();
   /// The uploaded mesh for `mesh` (uploading it on first use).
   const GpuMesh& Get(const MeshHandle& mesh);

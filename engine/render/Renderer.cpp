@@ -30,16 +30,38 @@
 namespace engine {
 
 namespace {
-enum Program { kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky, kProgStream, kProgCount };
+// Lit and unlit come in variants: with the material's texture or without, with
+// fog or without. Only the plain lit program is compiled with the renderer (it
+// proves the context works); every other one when a frame first needs it.
+enum Program {
+  kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
+  kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
+  kProgStream, kProgCount
+};
 
-Program ProgramFor(ShaderKind kind) {
-  switch (kind) {
+struct Variant {
+  const shaders::Source* source;
+  bool textured, fogged;
+  Program standIn;  // drawn with instead when this one does not compile (itself: nothing)
+};
+const Variant kVariants[kProgCount] = {
+    {&shaders::kLit, false, true, kProgLit},       {&shaders::kUnlit, false, true, kProgLit},
+    {&shaders::kWater, false, true, kProgLit},     {&shaders::kQuad, false, true, kProgQuad},
+    {&shaders::kSky, false, true, kProgSky},       {&shaders::kLit, true, true, kProgLit},
+    {&shaders::kUnlit, true, true, kProgUnlit},    {&shaders::kLit, false, false, kProgLit},
+    {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
+    {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit}};
+
+Program ProgramFor(const Material& m, bool fog) {
+  const bool textured = !m.texture.empty();
+  switch (m.shader) {
     case ShaderKind::Unlit:
-    case ShaderKind::Ui: return kProgUnlit;
+    case ShaderKind::Ui:
+      return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Stream: return kProgStream;
     case ShaderKind::Particle: return kProgQuad;
-    default: return kProgLit;
+    default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }
 }
 
@@ -124,6 +146,8 @@ struct QuadVertex {
 
 struct Renderer::Gl {
   std::unique_ptr<ShaderProgram> programs[kProgCount];
+  bool failed[kProgCount] = {};
+  bool es = false;
   GpuMeshCache meshes;
   TextureCache textures;
   RenderTarget target;
@@ -142,6 +166,10 @@ struct Renderer::Gl {
     Program program;
     Mat4 model;
     float depth;
+    uint32_t firstIndex, indexCount;  // the part of the mesh drawn (its visible chunks)
+  };
+  struct IndexRange {
+    uint32_t first, count;
   };
   struct Receiver {
     const MeshData* mesh;
@@ -157,6 +185,7 @@ struct Renderer::Gl {
     size_t first, count;
   };
   std::vector<DrawItem> items;
+  std::vector<IndexRange> ranges;
   std::vector<const MeshRenderer*> casters;
   std::vector<Receiver> receivers;
   std::vector<Instance> instances;
@@ -278,7 +307,48 @@ struct Renderer::Gl {
     return u;
   }
 
-  // Fills items (one per renderer and material), casters and shadow receivers.
+  // `p`, compiled on first use, or its stand-in when it does not compile; -1 when
+  // there is neither (a pass without a program is left out).
+  int Available(Program p) {
+    if (programs[p]) return p;
+    if (!failed[p]) {
+      const Variant& var = kVariants[p];
+      const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
+                                  (var.fogged ? "" : shaders::kNoFogDefine);
+      const std::string name =
+          std::string(var.source->name) + (var.textured ? " textured" : "") + (var.fogged ? "" : " no fog");
+      programs[p] = ShaderProgram::Compile(name, var.source->vertex, defines + var.source->fragment, es);
+      failed[p] = !programs[p];
+      if (programs[p]) return p;
+    }
+    return kVariants[p].standIn != p ? Available(kVariants[p].standIn) : -1;
+  }
+
+  // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
+  // of consecutive chunks whose world bounds are in view.
+  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], RenderStats& stats) {
+    ranges.clear();
+    if (gpu.chunks.size() <= 1) {
+      ranges.push_back({0, static_cast<uint32_t>(gpu.indexCount)});
+      return;
+    }
+    const Vec3 ax = glm::abs(Vec3(model[0])), ay = glm::abs(Vec3(model[1])), az = glm::abs(Vec3(model[2]));
+    for (const MeshChunk& c : gpu.chunks) {
+      const Vec3 e = (c.hi - c.lo) * 0.5f;
+      const Vec3 wc = Vec3(model * Vec4((c.lo + c.hi) * 0.5f, 1));
+      const Vec3 we = ax * e.x + ay * e.y + az * e.z;
+      if (!BoxVisible(planes, wc - we, wc + we)) {
+        ++stats.culledChunks;
+        continue;
+      }
+      if (!ranges.empty() && ranges.back().first + ranges.back().count == c.firstIndex)
+        ranges.back().count += c.indexCount;
+      else
+        ranges.push_back({c.firstIndex, c.indexCount});
+    }
+  }
+
+  // Fills items (one per renderer, material and visible part), casters and shadow receivers.
   void GatherVisible(const FrameView& v, RenderStats& stats) {
     Plane planes[6];
     FrustumPlanes(v.viewProj, planes);
@@ -315,8 +385,13 @@ struct Renderer::Gl {
         ++stats.culledRenderers;
         continue;
       }
-      ++stats.visibleRenderers;
       const GpuMesh& gpu = meshes.Get(handle);
+      VisibleRanges(gpu, model, planes, stats);
+      if (ranges.empty()) {
+        ++stats.culledRenderers;
+        continue;
+      }
+      ++stats.visibleRenderers;
       const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
       bool opaque = false;
       const size_t count = broken ? 1 : r->materials.size();
@@ -324,7 +399,8 @@ struct Renderer::Gl {
         const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
-        items.push_back({m, &gpu, ProgramFor(m->shader), model, depth});
+        const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
+        for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
     }
@@ -338,6 +414,8 @@ struct Renderer::Gl {
       if (a.program != b.program) return a.program < b.program;
       if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
       if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+      if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+      if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
       return a.depth < b.depth;
     });
   }
@@ -443,8 +521,16 @@ struct Renderer::Gl {
     glBindVertexArray(it.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     PointInstances(first);
-    glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(it.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
     ++stats.drawCalls;
+    stats.triangles += static_cast<long long>(it.indexCount / 3) * static_cast<long long>(count);
+  }
+
+  // Items drawn by one instanced call: the same material, mesh and part of it.
+  static bool SameDraw(const DrawItem& a, const DrawItem& b) {
+    return a.material == b.material && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
   }
 
   // Items whose shader compares them with the scene's depth: drawn after the
@@ -467,7 +553,7 @@ struct Renderer::Gl {
     size_t i = 0;
     while (i < items.size() && !items[i].material->Blended()) {
       size_t j = i + 1;
-      while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      while (j < items.size() && SameDraw(items[j], items[i])) ++j;
       if (!deferDepthReaders || !ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
@@ -483,7 +569,7 @@ struct Renderer::Gl {
     size_t i = 0;
     while (i < firstBlended) {
       size_t j = i + 1;
-      while (j < firstBlended && items[j].material == items[i].material && items[j].mesh == items[i].mesh) ++j;
+      while (j < firstBlended && SameDraw(items[j], items[i])) ++j;
       if (ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
@@ -498,7 +584,7 @@ struct Renderer::Gl {
   // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
   void DrawSky(const FrameView& v, DrawState& st, RenderStats& stats) {
     const Camera& cam = *v.camera;
-    if (!cam.HasSkyGradient()) return;
+    if (!cam.HasSkyGradient() || Available(kProgSky) < 0) return;
     const ShaderUniforms& u = UseProgram(kProgSky, v);
     const Color top = cam.skyTop.a > 0 ? cam.skyTop : cam.clearColor;
     const Color bottom = cam.skyBottom.a > 0 ? cam.skyBottom : cam.clearColor;
@@ -509,6 +595,7 @@ struct Renderer::Gl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     st.program = kProgSky;
@@ -516,7 +603,7 @@ struct Renderer::Gl {
 
   // Quads (shadows first, then billboards) go between the opaque and the blended meshes.
   void DrawQuads(const FrameView& v, DrawState& st, RenderStats& stats) {
-    if (quadVertices.empty()) return;
+    if (quadVertices.empty() || Available(kProgQuad) < 0) return;
     EnsureQuadCapacity(quadVertices.size() / 4);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
@@ -546,6 +633,7 @@ struct Renderer::Gl {
                      reinterpret_cast<void*>(static_cast<uintptr_t>(qb.first) * 6 * sizeof(uint32_t)));
       glDisable(GL_POLYGON_OFFSET_FILL);
       ++stats.drawCalls;
+      stats.triangles += 2LL * qb.count;
     }
     glEnable(GL_CULL_FACE);
   }
@@ -576,12 +664,8 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
   const bool es = r->window_->IsEs();
-  const shaders::Source* sources[kProgCount] = {&shaders::kLit, &shaders::kUnlit, &shaders::kWater, &shaders::kQuad,
-                                                &shaders::kSky, &shaders::kStream};
-  for (int i = 0; i < kProgCount; ++i) {
-    gl.programs[i] = ShaderProgram::Compile(sources[i]->name, sources[i]->vertex, sources[i]->fragment, es);
-    if (!gl.programs[i]) return nullptr;  // the driver's log is already written
-  }
+  gl.es = es;
+  if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
   glGenVertexArrays(1, &gl.emptyVao);
   glGenVertexArrays(1, &gl.quadVao);
   glGenBuffers(1, &gl.quadVbo);

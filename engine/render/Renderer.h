@@ -5,10 +5,13 @@
 // that target would be a 1:1 copy of the window (render size = window size, no
 // MSAA, no --screenshot-dir) the scene is drawn straight into the window.
 //
-// Per frame: sky gradient or clear colour; frustum culling; opaque draws sorted
-// by shader, material and mesh; blob shadows; blended draws back to front by
-// queue; billboards; then the overlays (the UI) into the same target; MSAA
-// where the driver offers it. Steady-state frames allocate nothing.
+// Per frame: sky gradient or clear colour; frustum culling (chunk by chunk for
+// long meshes, see GpuMeshCache); opaque draws sorted by shader, material and
+// mesh; blob shadows; blended draws back to front by queue; billboards; then the
+// overlays (the UI) into the same target; MSAA where the driver offers it.
+// Steady-state frames allocate nothing. Shader programs are compiled when a frame
+// first needs them, in variants that leave out what a material or scene does not
+// use (no texture: no texel fetch; no fog: no fog per pixel).
 //
 // When the camera asks for a depth texture (Camera::depthTextureMode), the
 // opaque pass's depth is copied into one before the surfaces that read it (the
@@ -34,8 +37,10 @@ class Camera;
 
 struct RenderStats {
   int drawCalls = 0;         // glDraw* calls in the last frame (sky, meshes, quads)
+  long long triangles = 0;   // triangles those calls submitted
   int visibleRenderers = 0;
   int culledRenderers = 0;
+  int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
   int shadows = 0;
   int depthCopies = 0;       // copies of the scene's depth into the depth texture (0 or 1)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap

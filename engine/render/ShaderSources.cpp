@@ -26,12 +26,28 @@ namespace {
   "uniform vec3 uFogColor;\n"                                                  \
   "uniform vec3 uFogParams;\n" /* start, end, on (0 or 1) */                   \
   "uniform vec3 uCameraPos;\n"                                                 \
+  "#ifdef FLUME_NO_FOG\n"                                                      \
+  "vec3 ApplyFog(vec3 c, vec3 world) { return c; }\n"                          \
+  "#else\n"                                                                    \
   "vec3 ApplyFog(vec3 c, vec3 world) {\n"                                      \
   "  float d = distance(world, uCameraPos);\n"                                 \
   "  float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);\n" \
   "  return mix(c, uFogColor, f * uFogParams.z);\n"                            \
-  "}\n"
+  "}\n"                                                                        \
+  "#endif\n"
+// The fog-free variant (kNoFogDefine) is for scenes without fog: no distance per pixel.
+// The material's colour, times its texture only in the textured variant (kTexturedDefine):
+// a software rasteriser pays for every texel fetched, even of a 1x1 white texture.
+#define FLUME_ALBEDO(name)                                  \
+  "#ifdef FLUME_TEXTURED\n"                                 \
+  "  vec4 " name " = uColor * texture(uTexture, vUv);\n"    \
+  "#else\n"                                                 \
+  "  vec4 " name " = uColor;\n"                             \
+  "#endif\n"
 }  // namespace
+
+const char* const kTexturedDefine = "#define FLUME_TEXTURED\n";
+const char* const kNoFogDefine = "#define FLUME_NO_FOG\n";
 
 const Source kLit = {"lit", FLUME_MESH_VERTEX,
                      "in vec3 vWorld;\n"
@@ -45,7 +61,7 @@ const Source kLit = {"lit", FLUME_MESH_VERTEX,
                      "uniform vec3 uAmbientGround;\n" FLUME_FOG
                      "out vec4 fragColor;\n"
                      "void main() {\n"
-                     "  vec4 albedo = uColor * texture(uTexture, vUv);\n"
+                     FLUME_ALBEDO("albedo")
                      "  vec3 n = normalize(vNormal);\n"
                      "  vec3 toLight = -uLightDir;\n"
                      "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
@@ -66,7 +82,7 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        "uniform sampler2D uTexture;\n" FLUME_FOG
                        "out vec4 fragColor;\n"
                        "void main() {\n"
-                       "  vec4 c = uColor * texture(uTexture, vUv);\n"
+                       FLUME_ALBEDO("c")
                        "  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);\n"
                        "}\n"};
 

@@ -10,7 +10,11 @@ struct Source {
 };
 
 extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
-extern const Source kUnlit;        // colour x texture, fog
+extern const Source kUnlit;        // colour (x texture), fog
+/// Put before kLit's or kUnlit's fragment text: the variant that samples the material's texture,
+/// and the one whose ApplyFog leaves the colour as it is (for scenes without fog).
+extern const char* const kTexturedDefine;
+extern const char* const kNoFogDefine;
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
 extern const Source kStream;       // water running along +z over a surface: drifting ripples, opaque, no depth read
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)

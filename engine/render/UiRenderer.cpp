@@ -85,8 +85,11 @@ bool UiRenderer::EnsureGl() {
   glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
 
-  atlas_ = CreateTexture(UiAtlas::kSize, UiAtlas::kSize, TextureFormat::R8, UiAtlas::Shared().Pixels());
-  UiAtlas::Shared().MarkUploaded();
+  // Only the rows in use are sent: the driver need not fill (and keep resident) the rest.
+  UiAtlas& atlas = UiAtlas::Shared();
+  atlas_ = CreateTexture(UiAtlas::kSize, UiAtlas::kSize, TextureFormat::R8, nullptr);
+  UpdateTextureRows(atlas_, UiAtlas::kSize, 0, atlas.RowsInUse(), TextureFormat::R8, atlas.Pixels());
+  atlas.MarkUploaded();
   return true;
 }
 

@@ -11,17 +11,23 @@ namespace engine {
 
 UiAtlas& UiAtlas::Shared() { return EngineLocal<UiAtlas>(); }
 
-UiAtlas::UiAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) { Reset(); }
+UiAtlas::UiAtlas() : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kSize) * kSize, 1))) {
+  if (!pixels_) std::abort();  // 4 MB of address space: without it nothing else would run either
+  Reset();
+}
 
 void UiAtlas::Reset() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  // Only the rows blocks used need clearing (and uploading again); the rest were never written.
+  const int cleared = std::max(rowsInUse_, kWhite + 1);
+  std::memset(pixels_.get(), 0, static_cast<size_t>(cleared) * kSize);
   for (int y = 0; y < kWhite; ++y)
     for (int x = 0; x < kWhite; ++x) pixels_[static_cast<size_t>(y) * kSize + x] = 255;
   shelfX_ = kWhite + 1;
   shelfY_ = 0;
   shelfH_ = kWhite + 1;
+  rowsInUse_ = kWhite + 1;
   dirtyMin_ = 0;
-  dirtyMax_ = kSize;
+  dirtyMax_ = cleared;
   ++generation_;
 }
 
@@ -38,6 +44,7 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
   y = shelfY_;
   shelfX_ += pw;
   shelfH_ = std::max(shelfH_, ph);
+  rowsInUse_ = std::max(rowsInUse_, y + ph);
   return true;
 }
 
@@ -45,8 +52,9 @@ void UiAtlas::Write(int x, int y, int w, int h, const uint8_t* pixels) {
   for (int row = 0; row < h; ++row)
     std::memcpy(&pixels_[static_cast<size_t>(y + row) * kSize + x], pixels + static_cast<size_t>(row) * w,
                 static_cast<size_t>(w));
+  // The padding row below goes up too: filtering reads it at the block's edge.
   dirtyMin_ = std::min(dirtyMin_, y);
-  dirtyMax_ = std::max(dirtyMax_, y + h);
+  dirtyMax_ = std::max(dirtyMax_, std::min(y + h + 1, kSize));
 }
 
 Vec2 UiMeshBuilder::WhiteUv() { return UiAtlas::Uv(UiAtlas::kWhite * 0.5f, UiAtlas::kWhite * 0.5f); }

@@ -3,9 +3,12 @@
 // that a screen needs one texture (and so one or two draw calls). A plain white
 // block sits at its corner; glyphs are packed on shelves as they are first used.
 // When it is full it starts over (Generation() changes) and texts rebake.
+// Rows below the lowest block are never touched: a small UI keeps only the
+// rows it uses in memory, here and in the texture.
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/math/Math.h"
 
@@ -28,7 +31,9 @@ class UiAtlas {
   void Reset();
 
   uint32_t Generation() const { return generation_; }
-  const uint8_t* Pixels() const { return pixels_.data(); }
+  const uint8_t* Pixels() const { return pixels_.get(); }
+  /// Rows [0, RowsInUse()) hold every block and its padding; the rest are all zero.
+  int RowsInUse() const { return rowsInUse_; }
   /// Rows changed since the last MarkUploaded (the renderer uploads them).
   bool Dirty() const { return dirtyMin_ < dirtyMax_; }
   int DirtyMinRow() const { return dirtyMin_; }
@@ -37,8 +42,12 @@ class UiAtlas {
   static Vec2 Uv(float x, float y) { return {x / kSize, y / kSize}; }
 
  private:
-  std::vector<uint8_t> pixels_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> pixels_;  // calloc'd: untouched rows cost no memory
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  int rowsInUse_ = 0;
   int dirtyMin_ = 0, dirtyMax_ = kSize;
   uint32_t generation_ = 1;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "RenderFixture.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/resources/Json.h"
 
 using namespace engine;
@@ -163,6 +164,24 @@ TEST_F(DepthTexture, NoTextureIsKeptUnlessTheCameraAsksForOne) {
     if (draws < 0) draws = renderer->Stats().drawCalls;
     EXPECT_EQ(renderer->Stats().drawCalls, draws) << "the copy is no draw, and the water is still one";
   }
+}
+
+// The copy's texture takes the scene depth's own format (a blit needs equal ones),
+// the window's included: a window whose depth has no copy format is drawn through
+// an offscreen target, a full-screen copy more per frame.
+TEST(DepthCopyFormat, EveryDepthBufferAWindowOrTargetMayHave) {
+  struct Case {
+    int bits;
+    bool isFloat, stencil;
+    unsigned int format;
+  } cases[] = {
+      {24, false, false, 0x81A6 /* DEPTH_COMPONENT24 */}, {24, false, true, 0x88F0 /* DEPTH24_STENCIL8 */},
+      {32, false, false, 0x81A7 /* DEPTH_COMPONENT32 */}, {32, true, false, 0x8CAC /* DEPTH_COMPONENT32F */},
+      {32, true, true, 0x8CAD /* DEPTH32F_STENCIL8 */},   {16, false, false, 0x81A5 /* DEPTH_COMPONENT16 */},
+      {16, false, true, 0},                               {8, false, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::DepthCopyFormat(c.bits, c.isFloat, c.stencil), c.format) << c.bits << " bits";
 }
 
 }  // namespace

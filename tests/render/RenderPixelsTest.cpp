@@ -218,6 +218,78 @@ TEST_F(RenderPixels, TestSceneTemplateLoadsCleanlyAndShowsSkyAndSlide) {
   EXPECT_GT(img.Share(0, 0, 160, 10, [](int r, int g, int b) { return b > 200 && b > r; }), 0.9);  // sky on top
 }
 
+// Untextured materials draw with a variant that fetches no texel; a material with a
+// texture must still get the textured one: a missing texture shows as magenta.
+TEST_F(RenderPixels, OnlyMaterialsWithATextureSampleOne) {
+  struct Case {
+    const char* shader;
+    const char* texture;
+    bool magenta;
+  } cases[] = {{"unlit", "", false}, {"unlit", "Textures/NoSuchTexture", true},
+               {"lit", "", false},   {"lit", "Textures/NoSuchTexture", true}};
+  for (const Case& c : cases) {
+    Boot();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    scene().CreateObject("Sun")->AddComponent<Light>();
+    MaterialHandle m = Colored(c.shader, Color(1, 1, 1));
+    m->texture = c.texture;
+    AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, m, {0, 0, 5});
+    const Image img = Frame();
+    // Lit shading tints and darkens, so the colours are judged by how green compares.
+    const double magenta = img.Share(60, 100, 100, 140, [](int r, int g, int b) { return r > 2 * g + 40 && b > 2 * g + 40; });
+    const double white = img.Share(60, 100, 100, 140, [](int r, int g, int b) {
+      return g > 80 && std::abs(r - g) < 60 && std::abs(b - g) < 60;
+    });
+    EXPECT_EQ(magenta > 0.9, c.magenta) << c.shader << " '" << c.texture << "'";
+    EXPECT_EQ(white > 0.9, !c.magenta) << c.shader << " '" << c.texture << "'";
+  }
+}
+
+// A long mesh is drawn in chunks, and only those in view are sent: what the camera
+// sees must still be whole, wherever the object stands and however it is turned.
+TEST_F(RenderPixels, ChunksOfALongMeshOutOfViewAreLeftOutAndTheRestIsWhole) {
+  for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+    Boot();
+    Camera* cam = AddCamera({0, 0, 0}, {20, 0, 0});
+    cam->farClip = 60;
+    // 2 x 64 x 64 triangles, 200 m long, under the camera's line of sight.
+    MeshRenderer* strip = AddMesh({{"shape", "plane"}, {"size", {6, 200}}, {"subdivisions", 64}},
+                                  Colored("unlit", Color(0, 1, 0)), Vec3(0));
+    strip->GetTransform().SetEulerAngles({0, yaw, 0});
+    // Bring the strip under the camera: the camera sits over a point 20 m into it.
+    const Vec3 along = strip->GetTransform().Rotation() * Vec3(0, 0, 1);
+    strip->GetTransform().SetPosition(Vec3(0, -1, 0) + along * 80.0f);
+    const Image img = Frame();
+    const RenderStats& stats = renderer->Stats();
+    SCOPED_TRACE(yaw);
+    EXPECT_GT(stats.culledChunks, 0);
+    EXPECT_LT(stats.triangles, 2 * 64 * 64);
+    // The strip below the horizon, in the middle of the view, is green and unbroken.
+    EXPECT_GT(img.Share(70, 150, 90, 240, testsupport::Greenish), 0.99);
+  }
+}
+
+// Scenes without fog draw with variants that skip it; with fog on, far surfaces
+// still fade to the fog colour (here green over a red wall) whatever their shader.
+TEST_F(RenderPixels, FogTintsFarSurfacesOnlyWhenOn) {
+  for (bool fog : {true, false})
+    for (const char* shader : {"lit", "unlit"}) {
+      Boot();
+      RenderSettings& env = RenderSettings::Current();
+      env.fog = fog;
+      env.fogColor = Color(0, 1, 0, 1);
+      env.fogStart = 0;
+      env.fogEnd = 40;
+      AddCamera({0, 0, 0}, {0, 0, 0});
+      scene().CreateObject("Sun")->AddComponent<Light>();
+      AddMesh({{"shape", "box"}, {"size", {200, 200, 1}}}, Colored(shader, Color(1, 0, 0)), {0, 0, 30});
+      const Image img = Frame();
+      SCOPED_TRACE(std::string(shader) + (fog ? " with fog" : " without"));
+      EXPECT_EQ(img.Share(60, 100, 100, 140, [](int r, int g, int) { return g > 80 && g > r / 2; }) > 0.9, fog);
+      EXPECT_EQ(img.Share(60, 100, 100, 140, testsupport::Reddish) > 0.9, !fog);
+    }
+}
+
 }  // namespace
 
 namespace {
