@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/mesh/MeshShapes.h"
+#include "engine/platform/NumberText.h"
 #include "engine/resources/Json.h"
 
 namespace engine {
@@ -33,8 +35,12 @@ std::unordered_map<std::string, MeshHandle> g_cache;  // canonical description t
 void AppendKey(const Json& j, std::string& out) {
   char number[32];
   auto append = [&](const auto& value) {
-    const auto end = std::to_chars(number, number + sizeof number, value).ptr;
-    out.append(number, end);
+    if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>) {
+      out += ShortestText(value);  // the browser's library has no floating-point to_chars
+    } else {
+      const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+      out.append(number, end);
+    }
   };
   auto appendText = [&](const std::string& text) {
     append(text.size());
