@@ -33,8 +33,10 @@ unsigned int DepthCopyFormat(int bits, bool isFloat, bool withStencil) {
   if (isFloat) return withStencil ? GL_DEPTH32F_STENCIL8 : GL_DEPTH_COMPONENT32F;
   if (bits == 24) return withStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
   if (bits == 16 && !withStencil) return GL_DEPTH_COMPONENT16;
+#ifdef GL_DEPTH_COMPONENT32  // desktop GL only: GLES 3 has no 32-bit normalized depth texture
   // A software rasteriser's window under X has a 32-bit normalized depth buffer.
   if (bits == 32 && !withStencil) return GL_DEPTH_COMPONENT32;
+#endif
   return GL_NONE;
 }
 
