@@ -23,7 +23,7 @@ namespace engine {
 namespace {
 constexpr int kStartChannels = 32;
 constexpr int kMostChannels = 256;
-constexpr uint32_t kSlotBits = 10;
+constexpr uint32_t kChannelBits = 10;
 
 class MixerAudio final : public AudioBackend {
  public:
@@ -50,9 +50,9 @@ class MixerAudio final : public AudioBackend {
     Mix_Volume(ch, ToMixer(volume));
     if (Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(native->chunk), loop ? -1 : 0) < 0) return 0;
     uint32_t& g = generations_[ch];
-    g = (g + 1) & ((1u << (32 - kSlotBits)) - 1);
+    g = (g + 1) & ((1u << (32 - kChannelBits)) - 1);
     if (g == 0) g = 1;
-    return (g << kSlotBits) | static_cast<uint32_t>(ch + 1);
+    return (g << kChannelBits) | static_cast<uint32_t>(ch + 1);
   }
   void Stop(AudioVoice voice) override {
     if (const int ch = Channel(voice); ch >= 0) Mix_HaltChannel(ch);
@@ -82,9 +82,9 @@ class MixerAudio final : public AudioBackend {
     return n;
   }
   int Channel(AudioVoice voice) const {
-    const int ch = static_cast<int>(voice & ((1u << kSlotBits) - 1)) - 1;
+    const int ch = static_cast<int>(voice & ((1u << kChannelBits) - 1)) - 1;
     if (ch < 0 || ch >= static_cast<int>(generations_.size())) return -1;
-    return generations_[ch] == voice >> kSlotBits ? ch : -1;
+    return generations_[ch] == voice >> kChannelBits ? ch : -1;
   }
   std::vector<uint32_t> generations_;
   bool recordRun_ = false;

@@ -15,6 +15,8 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kTwoPi = 6.2831853f;
 inline constexpr float kDegToRad = 0.017453292f;
 inline constexpr float kRadToDeg = 57.29578f;
 

@@ -8,10 +8,6 @@
 
 namespace engine::shapes {
 
-namespace {
-constexpr float kPi = 3.14159265f;
-}
-
 const Json* ShapeParams::Get(const char* key) {
   used_.emplace_back(key);
   if (!json_.contains(key)) return nullptr;

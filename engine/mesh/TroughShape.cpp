@@ -9,7 +9,6 @@
 namespace engine::shapes {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr int kArcSteps = 10;        // across the U
 constexpr float kShell = 0.35f;      // shell thickness below the floor
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-bool IsNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+bool IsFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
 bool IsColor(const Json& j) { return FieldCodec<Color>::Check(j).empty(); }
 
@@ -30,7 +30,7 @@ std::string CheckKeys(const Json& j, bool (*isValue)(const Json&), const char* w
   const std::string expected = std::string("expected a list of [time, ") + what + "] keys";
   if (!j.is_array() || j.empty()) return expected;
   for (const auto& k : j)
-    if (!k.is_array() || k.size() != 2 || !IsNumber(k[0]) || !isValue(k[1])) return expected;
+    if (!k.is_array() || k.size() != 2 || !IsFiniteNumber(k[0]) || !isValue(k[1])) return expected;
   return "";
 }
 
@@ -122,8 +122,8 @@ Vec4 TextureSheetAnimation::FrameRect(int frame) const {
 // --- codecs ---
 
 std::string FieldCodec<FloatRange>::Check(const Json& j) {
-  if (IsNumber(j)) return "";
-  if (j.is_array() && j.size() == 2 && IsNumber(j[0]) && IsNumber(j[1])) return "";
+  if (IsFiniteNumber(j)) return "";
+  if (j.is_array() && j.size() == 2 && IsFiniteNumber(j[0]) && IsFiniteNumber(j[1])) return "";
   return "expected a number or [min, max]";
 }
 void FieldCodec<FloatRange>::Read(const Json& j, FloatRange& v, FieldContext&) {
@@ -152,7 +152,7 @@ Json FieldCodec<ColorChoice>::Write(const ColorChoice& v) {
   return out;
 }
 
-std::string FieldCodec<Curve>::Check(const Json& j) { return CheckKeys<float>(j, &IsNumber, "number"); }
+std::string FieldCodec<Curve>::Check(const Json& j) { return CheckKeys<float>(j, &IsFiniteNumber, "number"); }
 void FieldCodec<Curve>::Read(const Json& j, Curve& v, FieldContext&) {
   v.keys.clear();
   for (const auto& k : j) v.keys.emplace_back(k[0].get<float>(), k[1].get<float>());

@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-constexpr float kTwoPi = 6.2831853f;
 const Vec3 kGravity(0, -9.81f, 0);
 
 float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }

@@ -8,15 +8,13 @@
 
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldInternal.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
 namespace {
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
 Vec3 LinearMask(int flags) {
   return {flags & kFreezePositionX ? 0.f : 1.f, flags & kFreezePositionY ? 0.f : 1.f,
           flags & kFreezePositionZ ? 0.f : 1.f};

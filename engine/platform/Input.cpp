@@ -5,18 +5,18 @@
 namespace engine {
 
 namespace {
-InputState* g_state = nullptr;
+InputState* g_input = nullptr;
 }
 
 InputState& Input::State() {
-  if (!g_state) {
+  if (!g_input) {
     static InputState idle;
     return idle;
   }
-  return *g_state;
+  return *g_input;
 }
 
-void Input::SetState(InputState* state) { g_state = state; }
+void Input::SetState(InputState* state) { g_input = state; }
 
 void InputState::BeginFrame() {
   pressed_ = released_ = focusLost_ = false;

@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_logMutex;
 std::vector<LogCapture*> g_captures;
 LogLevel g_consoleLevel = LogLevel::Info;
 
@@ -26,24 +26,24 @@ void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Log::Write(LogLevel level, std::string_view message) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   for (LogCapture* c : g_captures) c->lines_.push_back({level, std::string(message)});
   if (level >= g_consoleLevel)
     std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
 }
 
 void Log::SetConsoleLevel(LogLevel level) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   g_consoleLevel = level;
 }
 
 LogCapture::LogCapture() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   g_captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   std::erase(g_captures, this);
 }
 

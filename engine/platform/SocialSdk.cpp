@@ -13,38 +13,38 @@ struct SdkState {
   int activations = 0;
   SocialSdk::HideCallback onHide;
 };
-SdkState& State() { return EngineLocal<SdkState>(); }
+SdkState& LocalSdkState() { return EngineLocal<SdkState>(); }
 }  // namespace
 
-bool SocialSdk::IsInitialized() { return State().initialized; }
+bool SocialSdk::IsInitialized() { return LocalSdkState().initialized; }
 
 void SocialSdk::Init(InitCallback onInit, HideCallback onHide) {
-  State().onHide = std::move(onHide);
-  State().initialized = !State().failNext;
-  State().failNext = false;
+  LocalSdkState().onHide = std::move(onHide);
+  LocalSdkState().initialized = !LocalSdkState().failNext;
+  LocalSdkState().failNext = false;
   if (onInit) onInit();
 }
 
 void SocialSdk::ActivateApp() {
-  if (State().initialized) ++State().activations;
+  if (LocalSdkState().initialized) ++LocalSdkState().activations;
 }
 
-int SocialSdk::Activations() { return State().activations; }
+int SocialSdk::Activations() { return LocalSdkState().activations; }
 
 void SocialSdk::SetGameShown(bool shown) {
-  State().shown = shown;
-  if (State().onHide) State().onHide(shown);
+  LocalSdkState().shown = shown;
+  if (LocalSdkState().onHide) LocalSdkState().onHide(shown);
 }
 
-bool SocialSdk::GameShown() { return State().shown; }
+bool SocialSdk::GameShown() { return LocalSdkState().shown; }
 
-void SocialSdk::SimulateInitFailure(bool fail) { State().failNext = fail; }
+void SocialSdk::SimulateInitFailure(bool fail) { LocalSdkState().failNext = fail; }
 
 void SocialSdk::Reset() {
-  State().initialized = State().failNext = false;
-  State().shown = true;
-  State().activations = 0;
-  State().onHide = nullptr;
+  LocalSdkState().initialized = LocalSdkState().failNext = false;
+  LocalSdkState().shown = true;
+  LocalSdkState().activations = 0;
+  LocalSdkState().onHide = nullptr;
 }
 
 }  // namespace engine

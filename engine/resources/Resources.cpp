@@ -14,7 +14,7 @@
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_resourcesMutex;
 std::string g_root = "resources";
 std::unordered_map<std::string, std::shared_ptr<const Template>> g_templates;
 std::atomic<bool> g_pollsWait{false};
@@ -34,7 +34,7 @@ std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
 }  // namespace
 
 void Resources::SetRoot(std::string folder) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_resourcesMutex);
   g_root = std::move(folder);
   g_templates.clear();
 }
@@ -46,7 +46,7 @@ std::string Resources::FilePath(std::string_view path, std::string_view extensio
   if (path.empty() || p.is_absolute()) return {};
   for (const auto& part : p)
     if (part == "..") return {};
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_resourcesMutex);
   return g_root + "/" + std::string(path) + std::string(extension);
 }
 
@@ -72,12 +72,12 @@ std::optional<std::string> Resources::ReadFile(std::string_view path, std::strin
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
   const std::string key(path);
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_resourcesMutex);
     if (auto it = g_templates.find(key); it != g_templates.end()) return it->second;
   }
   auto t = ParseTemplateFile(key);
   if (t) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_resourcesMutex);
     g_templates[key] = t;
   }
   return t;
@@ -92,19 +92,19 @@ void Resources::SetPollsWaitForLoads(bool wait) { g_pollsWait = wait; }
 
 void Resources::ReleaseUnused() {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_resourcesMutex);
     std::erase_if(g_templates, [](const auto& e) { return e.second.use_count() == 1; });
   }
   MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
 }
 
 size_t Resources::CachedTemplateCount() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_resourcesMutex);
   return g_templates.size();
 }
 
 void Resources::ClearCache() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_resourcesMutex);
   g_templates.clear();
 }
 

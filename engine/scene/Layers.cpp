@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-std::array<std::string, Layers::kCount>& Names() {
+std::array<std::string, Layers::kCount>& LayerNames() {
   static std::array<std::string, Layers::kCount> names = [] {
     std::array<std::string, Layers::kCount> n{};
     n[0] = "Default";
@@ -24,7 +24,7 @@ std::array<std::string, Layers::kCount>& Names() {
 
 int Layers::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;
-  const auto& n = Names();
+  const auto& n = LayerNames();
   for (int i = 0; i < kCount; ++i)
     if (n[static_cast<size_t>(i)] == name) return i;
   return -1;
@@ -32,11 +32,11 @@ int Layers::NameToLayer(std::string_view name) {
 
 const std::string& Layers::LayerToName(int layer) {
   static const std::string empty;
-  return layer >= 0 && layer < kCount ? Names()[static_cast<size_t>(layer)] : empty;
+  return layer >= 0 && layer < kCount ? LayerNames()[static_cast<size_t>(layer)] : empty;
 }
 
 void Layers::SetName(int layer, std::string name) {
-  if (layer >= 0 && layer < kCount) Names()[static_cast<size_t>(layer)] = std::move(name);
+  if (layer >= 0 && layer < kCount) LayerNames()[static_cast<size_t>(layer)] = std::move(name);
 }
 
 LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {

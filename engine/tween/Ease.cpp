@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Math.h"
+
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {

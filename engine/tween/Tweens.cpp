@@ -30,7 +30,6 @@ struct TweenState {
 };
 
 namespace {
-constexpr float kTwoPi = 6.2831853f;
 
 // Damped swing: out towards the punch first, decaying to rest at the end.
 float PunchShape(float t, int vibrato, float elasticity) {

@@ -14,20 +14,20 @@ struct CanvasState {
   std::vector<Canvas*> shown;
   Vec4 insets{0};  // left, top, right, bottom
 };
-CanvasState& State() { return EngineLocal<CanvasState>(); }
+CanvasState& LocalCanvasState() { return EngineLocal<CanvasState>(); }
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::Shown() { return State().shown; }
+const std::vector<Canvas*>& Canvas::Shown() { return LocalCanvasState().shown; }
 
 void Canvas::SetSafeAreaInsets(float left, float top, float right, float bottom) {
-  State().insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
+  LocalCanvasState().insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
 }
 
 // A scene torn down with its engine skips OnDisable; the list must not keep the canvas.
-Canvas::~Canvas() { std::erase(State().shown, this); }
+Canvas::~Canvas() { std::erase(LocalCanvasState().shown, this); }
 
-void Canvas::OnEnable() { State().shown.push_back(this); }
-void Canvas::OnDisable() { std::erase(State().shown, this); }
+void Canvas::OnEnable() { LocalCanvasState().shown.push_back(this); }
+void Canvas::OnDisable() { std::erase(LocalCanvasState().shown, this); }
 
 float Canvas::ScaleFor(int width, int height) const {
   const float w = std::max(width, 1) / std::max(referenceResolution.x, 1.0f);
@@ -39,7 +39,7 @@ float Canvas::ScaleFor(int width, int height) const {
 void Canvas::Refresh(int width, int height) {
   scale_ = bakeScale_ = ScaleFor(width, height);
   size_ = Vec2(std::max(width, 1), std::max(height, 1)) / scale_;
-  const Vec4 insets = State().insets;
+  const Vec4 insets = LocalCanvasState().insets;
   safeRect_.min = Vec2(insets.x, insets.w) / scale_ + Vec2(safeMargin.x, safeMargin.y);
   safeRect_.max = size_ - Vec2(insets.z, insets.y) / scale_ - Vec2(safeMargin.z, safeMargin.w);
   safeRect_.max = glm::max(safeRect_.max, safeRect_.min);

@@ -10,7 +10,7 @@ namespace {
 using engine::Vec2;
 using uitest::Element;
 
-const std::string kScreen = uitest::CanvasWith(
+const std::string kControlsScreen = uitest::CanvasWith(
     Element("Switch", R"("anchoredPosition": [0, 600], "sizeDelta": [200, 100])",
             R"({"type": "Image"}, {"type": "Toggle", "isOn": true, "graphic": {"ref": "on"}, "handle": {"ref": "knob"}, "handleOnX": 50, "handleOffX": -50})",
             R"({"name": "On", "id": "on", "components": [{"type": "RectTransform"}, {"type": "Image", "raycastTarget": false}]},
@@ -26,7 +26,7 @@ class ControlsTest : public uitest::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    root = Build(kScreen);
+    root = Build(kControlsScreen);
     toggle = FindComponent<engine::Toggle>(root, "Switch");
     slider = FindComponent<engine::Slider>(root, "Slider");
     field = FindComponent<engine::InputField>(root, "Name");

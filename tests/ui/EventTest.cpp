@@ -15,7 +15,7 @@ using uitest::Element;
 
 // Two overlapping buttons (Front drawn after Back), a full-screen blocker that
 // starts hidden, and a plain panel that is a raycast target with no control.
-const std::string kScreen = uitest::CanvasWith(
+const std::string kEventScreen = uitest::CanvasWith(
     Element("Back", R"("sizeDelta": [400, 400])", R"({"type": "Image"}, {"type": "Button"})") + "," +
     Element("Front", R"("anchoredPosition": [100, 0], "sizeDelta": [400, 400])", R"({"type": "Image"}, {"type": "Button"})",
             Element("Label", R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])", R"({"type": "Image"})")) + "," +
@@ -27,7 +27,7 @@ class EventTest : public uitest::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    root = Build(kScreen);
+    root = Build(kEventScreen);
     for (const char* name : {"Back", "Front"})
       FindComponent<engine::Button>(root, name)->onClick.AddListener([this, name] { clicks.push_back(name); });
     RunFrames(1);

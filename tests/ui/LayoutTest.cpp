@@ -12,7 +12,7 @@ using engine::RectTransform;
 using engine::Vec2;
 using uitest::Element;
 
-const std::string kScreen = uitest::CanvasWith(
+const std::string kLayoutScreen = uitest::CanvasWith(
     Element("TopRight", R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "anchoredPosition": [-20, -30], "sizeDelta": [200, 100])",
             R"({"type": "Image"})") + "," +
     Element("Band", R"("anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 40], "sizeDelta": [-100, 150])",
@@ -37,7 +37,7 @@ void ExpectRect(const engine::UiRect& r, Vec2 min, Vec2 max, float tolerance = 0
 TEST_P(LayoutTest, AnchorsPlaceElementsInCanvasUnitsAndWindowPixels) {
   const WindowCase c = GetParam();
   engine::Screen::SetSize(c.width, c.height);
-  auto* root = Build(kScreen);
+  auto* root = Build(kLayoutScreen);
   ui->UpdateLayout();
   const auto* canvas = root->GetComponent<engine::Canvas>();
   ASSERT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
@@ -61,7 +61,7 @@ using LayoutRulesTest = uitest::UiFixture;
 TEST_F(LayoutRulesTest, SafeAreaInsetsKeepChildrenInsideUnlessTheyIgnoreIt) {
   engine::Screen::SetSize(1080, 1920);
   engine::Canvas::SetSafeAreaInsets(0, 90, 0, 60);  // notch on top, home bar below
-  auto* root = Build(kScreen);
+  auto* root = Build(kLayoutScreen);
   ui->UpdateLayout();
   ExpectRect(FindComponent<RectTransform>(root, "TopRight")->CanvasRect(), {860, 1700}, {1060, 1800});
   ExpectRect(FindComponent<RectTransform>(root, "Band")->CanvasRect(), {50, 100}, {1030, 250});
@@ -75,7 +75,7 @@ TEST_F(LayoutRulesTest, TheScreensSafeAreaReachesTheCanvasFromTheFirstFrameAndOn
   Boot(config);
   ui = &engine::InstallUi(*engine);
   engine::Screen::SetSize(1080, 1920);
-  auto* root = Build(kScreen);
+  auto* root = Build(kLayoutScreen);
   auto* topRight = FindComponent<RectTransform>(root, "TopRight");
   ui->UpdateLayout();
   ExpectRect(topRight->CanvasRect(), {860, 1700}, {1060, 1800});
@@ -86,7 +86,7 @@ TEST_F(LayoutRulesTest, TheScreensSafeAreaReachesTheCanvasFromTheFirstFrameAndOn
 
 TEST_F(LayoutRulesTest, TransformOffsetScaleAndTweenSettersMoveTheElement) {
   engine::Screen::SetSize(1080, 1920);
-  auto* root = Build(kScreen);
+  auto* root = Build(kLayoutScreen);
   auto* rt = FindComponent<RectTransform>(root, "TopRight");
   rt->SetAnchoredX(-100);
   rt->SetAnchoredY(-200);
@@ -101,7 +101,7 @@ TEST_F(LayoutRulesTest, TransformOffsetScaleAndTweenSettersMoveTheElement) {
 }
 
 TEST_F(LayoutRulesTest, DrawOrderIsHierarchyOrderAndHiddenObjectsDrawNothing) {
-  auto* root = Build(kScreen);
+  auto* root = Build(kLayoutScreen);
   ui->BuildDrawList();
   EXPECT_EQ(ui->DrawnLastFrame(), 4);
   const size_t perQuad = 4;
