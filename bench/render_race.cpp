@@ -35,50 +35,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
-#include "race_workload.h"
+#include "race_workload_engine.h"
 
 using namespace engine;
 
 namespace {
 
 const double kProcessStart = race::WallSeconds();
-race::Pushes g_pushes;
-int g_entries = 0;
-long g_steps = 0;
-
-class RacerDriver : public Component {
- public:
-  void Awake() override {
-    body_ = GetComponent<RigidBody>();
-    ground_ = Layers::GetMask({"Ground"});
-  }
-  void FixedUpdate() override { ++g_steps; }
-  void Update() override {
-    if (Physics::Raycast(body_->Position(), {0, -1, 0}, 1, ground_)) {
-      Vec3 v = body_->Velocity();
-      v.z = race::kPushSpeed;
-      body_->SetVelocity(v);
-    }
-    body_->AddForce({g_pushes.Next() * static_cast<float>(race::kFrameDt), 0, 0}, ForceMode::Impulse);
-  }
-
- private:
-  RigidBody* body_ = nullptr;
-  LayerMask ground_;
-};
-
-class EntryCounter : public Component {
- public:
-  void OnTriggerEnter(Collider&) override { ++g_entries; }
-};
 
 // The slide's triangles with smooth normals (faces summed at each vertex).
 std::shared_ptr<MeshData> SlideMesh() {
-  const race::Slide slide = race::BuildSlide();
-  auto mesh = std::make_shared<MeshData>();
-  for (size_t i = 0; i < slide.positions.size(); i += 3)
-    mesh->positions.push_back({slide.positions[i], slide.positions[i + 1], slide.positions[i + 2]});
-  mesh->indices = slide.indices;
+  auto mesh = race::SlideMeshData();
   mesh->normals.assign(mesh->positions.size(), Vec3(0));
   mesh->uvs.assign(mesh->positions.size(), Vec2(0));
   for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
@@ -87,7 +54,6 @@ std::shared_ptr<MeshData> SlideMesh() {
     for (uint32_t k : {a, b, c}) mesh->normals[k] += n;
   }
   for (Vec3& n : mesh->normals) n = Normalized(n);
-  mesh->ComputeBounds();
   return mesh;
 }
 
@@ -156,44 +122,16 @@ int main(int argc, char** argv) {
   sun->GetTransform().SetEulerAngles({60, 0, 0});
   sun->AddComponent<Light>();
 
-  SceneObject* slideObject = scene.CreateObject("Slide");
-  slideObject->layer = Layers::NameToLayer("Ground");
-  slideObject->AddComponent<MeshFilter>()->mesh = SlideMesh();
-  slideObject->AddComponent<MeshCollider>()->friction = 1;
-  slideObject->AddComponent<MeshRenderer>()->SetMaterial(Colored(Color(0.2f, 0.55f, 0.9f, 1)));
-
-  for (int i = 0; i < race::kTriggers; ++i) {
-    SceneObject* t = scene.CreateObject("Checker");
-    t->layer = Layers::NameToLayer("Checker");
-    const race::Spot c = race::TriggerCentre(i);
-    t->GetTransform().SetPosition({c.x, c.y, c.z});
-    auto* box = t->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {race::kTriggerSize[0], race::kTriggerSize[1], race::kTriggerSize[2]};
-    t->AddComponent<EntryCounter>();
-  }
+  race::AddSlide(scene, SlideMesh())->AddComponent<MeshRenderer>()->SetMaterial(Colored(Color(0.2f, 0.55f, 0.9f, 1)));
+  race::AddTriggers(scene);
 
   std::string error;
   const MeshHandle ball = MeshLibrary::Build(Json{{"shape", "sphere"}, {"radius", race::kRacerRadius}, {"segments", 16}}, error);
   const MaterialHandle racerMaterial = Colored(Color(0.9f, 0.3f, 0.2f, 1));
-  std::vector<RigidBody*> racers;
-  for (int i = 0; i < race::kRacers; ++i) {
-    SceneObject* r = scene.CreateObject("Racer");
-    r->layer = Layers::NameToLayer("Racer");
-    const race::Spot s = race::RacerStart(i);
-    r->GetTransform().SetPosition({s.x, s.y, s.z});
-    auto* sphere = r->AddComponent<SphereCollider>();
-    sphere->radius = race::kRacerRadius;
-    sphere->friction = 0.1f;
-    auto* body = r->AddComponent<RigidBody>();
-    body->drag = 0.1f;
-    body->constraints = kFreezeRotation;
-    body->continuous = true;
-    r->AddComponent<RacerDriver>();
-    r->AddComponent<MeshFilter>()->mesh = ball;
-    r->AddComponent<MeshRenderer>()->SetMaterial(racerMaterial);
-    racers.push_back(body);
-  }
+  const std::vector<RigidBody*> racers = race::AddRacers(scene, [&](SceneObject& r) {
+    r.AddComponent<MeshFilter>()->mesh = ball;
+    r.AddComponent<MeshRenderer>()->SetMaterial(racerMaterial);
+  });
 
   // Behind and above the leader, looking a little ahead of it.
   auto follow = [&] {
@@ -224,14 +162,7 @@ int main(int argc, char** argv) {
   }
   result.wall = race::WallSeconds() - wall0;
   result.cpu = race::CpuSeconds() - cpu0;
-  result.steps = g_steps / race::kRacers;
-  result.entries = g_entries;
-  result.zMin = 1e9f;
-  result.zMax = -1e9f;
-  for (RigidBody* b : racers) {
-    result.zMin = std::min(result.zMin, b->Position().z);
-    result.zMax = std::max(result.zMax, b->Position().z);
-  }
+  race::Finish(result, racers);
   const double frames = race::kFrames - 1;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
