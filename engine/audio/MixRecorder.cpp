@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-constexpr size_t kMostSeconds = 600;
+constexpr size_t kMostRecordedSeconds = 600;
 
 struct State {
   std::mutex mutex;
@@ -68,7 +68,7 @@ void MixRecorder::Append(const int16_t* samples, size_t count, int channels, int
   if (!s.on) return;
   s.rec.channels = channels;
   s.rec.rate = rate;
-  const size_t most = kMostSeconds * static_cast<size_t>(rate) * static_cast<size_t>(channels);
+  const size_t most = kMostRecordedSeconds * static_cast<size_t>(rate) * static_cast<size_t>(channels);
   const size_t room = most > s.rec.samples.size() ? most - s.rec.samples.size() : 0;
   s.rec.samples.insert(s.rec.samples.end(), samples, samples + std::min(count, room));
 }

@@ -19,7 +19,7 @@ struct Entry {
   std::shared_future<void> built;  // valid while a worker builds `shape`
 };
 
-std::mutex g_mutex;
+std::mutex g_shapeCacheMutex;
 std::vector<std::shared_ptr<Entry>> g_entries;  // few meshes collide: a list is enough
 
 void Build(Entry& e, const MeshData& mesh) {
@@ -50,7 +50,7 @@ void Build(Entry& e, const MeshData& mesh) {
   e.shape = std::make_unique<btBvhTriangleMeshShape>(&e.triangles, true, true);
 }
 
-// The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under g_mutex.
+// The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under g_shapeCacheMutex.
 std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fresh) {
   std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
   for (const auto& e : g_entries)
@@ -69,7 +69,7 @@ std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fre
 }  // namespace
 
 void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_shapeCacheMutex);
   bool fresh = false;
   auto e = Find(mesh, scale, fresh);
   if (!fresh) return;
@@ -87,7 +87,7 @@ void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
 }
 
 std::shared_ptr<btCollisionShape> MeshShapeCache::Get(const MeshHandle& mesh, const Vec3& scale) {
-  std::unique_lock lock(g_mutex);
+  std::unique_lock lock(g_shapeCacheMutex);
   bool fresh = false;
   auto e = Find(mesh, scale, fresh);
   if (e->built.valid()) {
@@ -103,13 +103,13 @@ std::shared_ptr<btCollisionShape> MeshShapeCache::Get(const MeshHandle& mesh, co
 }
 
 size_t MeshShapeCache::Count() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_shapeCacheMutex);
   std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
   return g_entries.size();
 }
 
 void MeshShapeCache::Clear() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_shapeCacheMutex);
   for (const auto& e : g_entries)
     if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
   g_entries.clear();
