@@ -2,8 +2,10 @@
 // Engine-internal: the mixer's side of a clip, shared by the audio sources.
 // No library types here; the chunk pointer is opaque outside the mixer file.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -22,6 +24,8 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
 }  // namespace engine
 
 namespace engine {
+/// Decodes an OGG Vorbis file to interleaved 16-bit samples; false when it is not one.
+bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples);
 /// Decodes an OGG Vorbis file fully to check it; false when it is not one.
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames);
 }  // namespace engine

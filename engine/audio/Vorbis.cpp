@@ -2,8 +2,39 @@
 // its own copy). Kept in its own file: the decoder is third-party C code.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioNative.h"
+
+// The browser build's mixer links its own copy of this decoder with the same
+// C names: the engine's copy gets names of its own.
+#define stb_vorbis_close engine_stb_vorbis_close
+#define stb_vorbis_decode_filename engine_stb_vorbis_decode_filename
+#define stb_vorbis_decode_frame_pushdata engine_stb_vorbis_decode_frame_pushdata
+#define stb_vorbis_decode_memory engine_stb_vorbis_decode_memory
+#define stb_vorbis_flush_pushdata engine_stb_vorbis_flush_pushdata
+#define stb_vorbis_get_comment engine_stb_vorbis_get_comment
+#define stb_vorbis_get_error engine_stb_vorbis_get_error
+#define stb_vorbis_get_file_offset engine_stb_vorbis_get_file_offset
+#define stb_vorbis_get_frame_float engine_stb_vorbis_get_frame_float
+#define stb_vorbis_get_frame_short engine_stb_vorbis_get_frame_short
+#define stb_vorbis_get_frame_short_interleaved engine_stb_vorbis_get_frame_short_interleaved
+#define stb_vorbis_get_info engine_stb_vorbis_get_info
+#define stb_vorbis_get_sample_offset engine_stb_vorbis_get_sample_offset
+#define stb_vorbis_get_samples_float engine_stb_vorbis_get_samples_float
+#define stb_vorbis_get_samples_float_interleaved engine_stb_vorbis_get_samples_float_interleaved
+#define stb_vorbis_get_samples_short engine_stb_vorbis_get_samples_short
+#define stb_vorbis_get_samples_short_interleaved engine_stb_vorbis_get_samples_short_interleaved
+#define stb_vorbis_open_file engine_stb_vorbis_open_file
+#define stb_vorbis_open_file_section engine_stb_vorbis_open_file_section
+#define stb_vorbis_open_filename engine_stb_vorbis_open_filename
+#define stb_vorbis_open_memory engine_stb_vorbis_open_memory
+#define stb_vorbis_open_pushdata engine_stb_vorbis_open_pushdata
+#define stb_vorbis_seek engine_stb_vorbis_seek
+#define stb_vorbis_seek_frame engine_stb_vorbis_seek_frame
+#define stb_vorbis_seek_start engine_stb_vorbis_seek_start
+#define stb_vorbis_stream_length_in_samples engine_stb_vorbis_stream_length_in_samples
+#define stb_vorbis_stream_length_in_seconds engine_stb_vorbis_stream_length_in_seconds
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -22,13 +53,20 @@
 
 namespace engine {
 
-bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames) {
-  short* samples = nullptr;
+bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples) {
+  short* decoded = nullptr;
   const int n = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         static_cast<int>(bytes.size()), &channels, &frequency, &samples);
-  std::free(samples);
-  if (n <= 0 || channels <= 0) return false;
-  frames = static_cast<size_t>(n);
+                                         static_cast<int>(bytes.size()), &channels, &frequency, &decoded);
+  const bool ok = n > 0 && channels > 0 && decoded;
+  if (ok) samples.assign(decoded, decoded + static_cast<size_t>(n) * static_cast<size_t>(channels));
+  std::free(decoded);
+  return ok;
+}
+
+bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames) {
+  std::vector<int16_t> samples;
+  if (!DecodeVorbis(bytes, channels, frequency, samples)) return false;
+  frames = samples.size() / static_cast<size_t>(channels);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommittedClip.h"
 #include "MediaFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -26,20 +27,15 @@ namespace {
 constexpr int kFull = 32767;
 const char* kLanding[] = {"WaterSplash", "Finish_Cheer", "Finish_Landing"};
 
-// Interleaved samples of a committed 16-bit clip, spread to stereo.
+// Interleaved samples of a committed clip, spread to stereo.
 std::vector<int16_t> StereoClip(const std::string& name) {
-  std::ifstream in(std::filesystem::path(FLUME_RESOURCES_DIR) / "Audio" / "SFX" / (name + ".wav"), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string b = s.str();
+  const testsupport::ClipPcm pcm = testsupport::CommittedClip(name);
+  if (pcm.channels == 2) return pcm.samples;
   std::vector<int16_t> out;
-  if (b.size() < 44) return out;
-  const int channels = static_cast<uint8_t>(b[22]);
-  const size_t count = (b.size() - 44) / 2;
-  for (size_t i = 0; i < count; ++i) {
-    const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[44 + 2 * i]) | (static_cast<uint8_t>(b[45 + 2 * i]) << 8));
+  if (pcm.channels != 1) return out;
+  for (int16_t v : pcm.samples) {
     out.push_back(v);
-    if (channels == 1) out.push_back(v);
+    out.push_back(v);
   }
   return out;
 }

@@ -7,37 +7,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "CommittedClip.h"
 #include "EngineFixture.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Pcm {
-  int channels = 0;
-  std::vector<int16_t> samples;  // interleaved
-};
-
-Pcm ParseWav(const std::string& b) {
-  Pcm pcm;
-  if (b.size() < 44 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE")) return pcm;
-  pcm.channels = static_cast<uint8_t>(b[22]);
-  pcm.samples.resize((b.size() - 44) / 2);
-  for (size_t i = 0; i < pcm.samples.size(); ++i)
-    pcm.samples[i] = static_cast<int16_t>(static_cast<uint8_t>(b[44 + 2 * i]) | (static_cast<uint8_t>(b[45 + 2 * i]) << 8));
-  return pcm;
-}
-
-const std::filesystem::path kCommitted = std::filesystem::path(FLUME_RESOURCES_DIR) / "Audio" / "SFX";
+using testsupport::ClipPcm;
+using testsupport::ReadBytes;
+const std::filesystem::path& kCommitted = testsupport::kCommittedSounds;
 
 TEST(SoundContentTest, GeneratorReproducesTheCommittedClips) {
   const std::string tool = std::string(FLUME_BINARY_DIR) + "/sfxgen";
@@ -49,15 +28,19 @@ TEST(SoundContentTest, GeneratorReproducesTheCommittedClips) {
     ++files;
     const auto committed = kCommitted / e.path().filename();
     ASSERT_TRUE(std::filesystem::exists(committed)) << committed << " is not committed";
-    EXPECT_TRUE(ReadAll(e.path()) == ReadAll(committed)) << committed << " differs from what sfxgen makes";
+    EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(committed)) << committed << " differs from what sfxgen makes";
   }
   EXPECT_EQ(files, 13u);
+  // A stale file left beside its replacement would shadow it (NAME.wav is tried before NAME.ogg).
+  for (const auto& e : std::filesystem::directory_iterator(kCommitted))
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(out) / e.path().filename()))
+        << e.path() << " is committed but sfxgen does not make it";
 }
 
 TEST(SoundContentTest, ClipsAreCleanAndTheMusicLoopsWithoutAClick) {
   for (const auto& e : std::filesystem::directory_iterator(kCommitted)) {
     const std::string name = e.path().stem().string();
-    const Pcm pcm = ParseWav(ReadAll(e.path()));
+    const ClipPcm pcm = testsupport::ReadClipFile(e.path());
     ASSERT_GT(pcm.channels, 0) << name;
     const size_t frames = pcm.samples.size() / pcm.channels;
     for (int c = 0; c < pcm.channels; ++c) {
@@ -93,12 +76,15 @@ TEST(SoundContentTest, ClipsAreCleanAndTheMusicLoopsWithoutAClick) {
 }
 
 // The music plays for the whole session: a loop of at least 30 s whose
-// quarters differ, not one short phrase repeated.
+// quarters differ, not one short phrase repeated. It ships compressed, and
+// decodes to whole bars (16 of four beats at 120 a minute): an encoder's
+// padding or a lost first block would put the beat off at every wrap.
 TEST(SoundContentTest, TheMusicIsALongLoopThatDoesNotRepeatItself) {
-  const Pcm pcm = ParseWav(ReadAll(kCommitted / "WaterStream.wav"));
+  const ClipPcm pcm = testsupport::ReadClipFile(kCommitted / "WaterStream.ogg");
   ASSERT_EQ(pcm.channels, 2);
-  const size_t frames = pcm.samples.size() / 2;
+  const size_t frames = pcm.Frames();
   EXPECT_GE(frames, 30u * 44100u);
+  EXPECT_EQ(frames % (4 * 22050), 0u) << "the loop does not close on a bar";
   std::vector<double> mono(frames);
   for (size_t i = 0; i < frames; ++i) mono[i] = pcm.samples[2 * i] + pcm.samples[2 * i + 1];
   const size_t quarter = frames / 4;

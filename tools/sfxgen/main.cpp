@@ -1,5 +1,6 @@
-// sfxgen: synthesises the game's sound effects and its music loop as 16-bit
-// 44.1 kHz WAV files. Usage: sfxgen OUTPUT_FOLDER (the game's is resources/Audio/SFX).
+// sfxgen: synthesises the game's sound effects as 16-bit 44.1 kHz WAV files and
+// its music loop as Ogg Vorbis. Usage: sfxgen OUTPUT_FOLDER (the game's is
+// resources/Audio/SFX).
 // The output is byte-for-byte reproducible; the tests re-run it and compare.
 #include <cmath>
 #include <cstdint>
@@ -9,9 +10,13 @@
 #include <string>
 
 #include "Clips.h"
+#include "OggVorbis.h"
 #include "Synth.h"
 
 namespace {
+
+// About 110 kbit/s for the stereo music: the water and the bright top end stay clean.
+constexpr float kMusicQuality = 0.3f;
 
 void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xff);
@@ -56,9 +61,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (const auto& clip : sfx::RenderAll()) {
-    const auto file = folder / (clip.name + ".wav");
+    // The music loop is long: compressed. The effects are short: PCM, ready to play.
+    const auto file = folder / (clip.name + (clip.loop ? ".ogg" : ".wav"));
+    const std::string bytes = clip.loop ? sfx::OggVorbis(clip, kMusicQuality) : Wav(clip);
+    if (bytes.empty()) {
+      std::fprintf(stderr, "sfxgen: cannot encode %s\n", file.c_str());
+      return 1;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string bytes = Wav(clip);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       std::fprintf(stderr, "sfxgen: cannot write %s\n", file.c_str());

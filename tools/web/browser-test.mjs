@@ -4,7 +4,8 @@
 // mid-race must show a drawn scene with the HUD on it. The page is then
 // loaded again and races once more: that report must equal the desktop's
 // second session on the same save (the win moved the player to level 2), so
-// the save survived the reload.
+// the save survived the reload. Every sound must load: the browser's mixer
+// decodes what the desktop's does (the music is Ogg Vorbis).
 // node tools/web/browser-test.mjs --site DIR --native FLUMERUSH --resources DIR --seed N --out DIR
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -41,6 +42,8 @@ try {
   failed.push(...raceFrameProblems(decodePng(shot)).map((p) => `mid-race screenshot: ${p}`));
   compare('session 1', await page.waitFor('flume.reports[0]', 'no race report from the page', 600), reference.lines[0]);
   await waitForSavedFinish(page);
+  const unloaded = (await page.evaluate('flume.log.join("\\n")')).split('\n').filter((l) => l.includes('Cannot load audio clip'));
+  if (unloaded.length) failed.push('sounds the browser cannot load:\n  ' + unloaded.join('\n  '));
 
   await page.navigate(page.url);  // a reload: same origin, same browser storage
   await page.waitFor('window.flume && window.flume.times.ready', 'the reloaded game did not start', 120);
