@@ -48,6 +48,7 @@ UserData& GameManager::Record() const {
 
 void GameManager::PrepareStage(int stage) {
   if (stage < 1 || stage > Const::TOTAL_LEVEL) return;  // past the last level the load draws one at random
+  if (!engine::Resources::LoadsInBackground()) return;   // done at once it would only stall the landing
   preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
     auto level = engine::Resources::LoadTemplate(path);
     if (level) engine::Physics::BuildCollidersAhead(*level);

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/resources/Resources.h"
+
 namespace engine {
 
 namespace {
@@ -69,6 +71,9 @@ std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fre
 }  // namespace
 
 void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
+  // Without threads (the browser's build) a worker would never run and waiting
+  // for it would hang: Get builds the tree when a collider needs it.
+  if (!Resources::LoadsInBackground()) return;
   std::lock_guard lock(g_shapeCacheMutex);
   bool fresh = false;
   auto e = Find(mesh, scale, fresh);

@@ -76,6 +76,15 @@ class Resources {
 
   static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
   static std::shared_ptr<LoadRequest<Template>> LoadTemplateAsync(std::string_view path);
+  /// Whether RunAsync really works in the background: false in builds without
+  /// threads (the browser's), where work done "ahead" would only move a hitch.
+  static constexpr bool LoadsInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+  }
   /// Runs `load` on a worker thread; its result is picked up through the request.
   /// Builds without threads (the browser's) run it at once, on the calling thread.
   template <class T, class F>
