@@ -1,9 +1,9 @@
 #include "ui/UIManager.h"
 
+#include "core/AdsManager.h"
 #include "core/Chronos.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
-#include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Vibration.h"
@@ -170,6 +170,7 @@ void UIManager::Switch(UISTATE state) {
   switch (state) {
     case UISTATE::MENU:
       if (uiMenu) uiMenu->EnableUI();
+      if (uiGameplay) uiGameplay->ClosePause();  // Home leaves it open under the wipe
       Show(loadingScreen, false);
       Show(leave, false);
       Show(mainMenu, true);
@@ -182,14 +183,14 @@ void UIManager::Switch(UISTATE state) {
     case UISTATE::LEAVE: Show(leave, true); break;
     case UISTATE::INGAME:
       if (uiGameplay) uiGameplay->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(countdown, false);
       Show(gameplay, true);
       break;
     case UISTATE::SETTINGS: Show(settings, true); break;
     case UISTATE::WIN:
       if (uiWin) uiWin->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, true);
       Show(lose, false);
@@ -197,7 +198,7 @@ void UIManager::Switch(UISTATE state) {
     case UISTATE::LOSE:
       Show(lose, true);
       if (uiLose) uiLose->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, false);
       break;
