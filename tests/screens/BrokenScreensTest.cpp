@@ -68,11 +68,16 @@ TEST_F(BrokenScreensTest, ARaceBudgetEndsTheRunWhateverResultScreenThereIs) {
        testsupport::ResourcesEdited("Prefabs/UI/Win.json",
                                     [](Json& j) { testsupport::RootComponent(j, "UIWin")["cont"] = nullptr; }, "no-continue"),
        1, "Prefabs/UI/Win: UIWin.cont is empty"},
+      {"a lose screen without Retry",
+       testsupport::ResourcesEdited("Prefabs/UI/Lose.json",
+                                    [](Json& j) { testsupport::RootComponent(j, "UILose")["retry"] = nullptr; }, "no-retry"),
+       50, ""},
   };
   for (const Case& c : cases) {
     LogCapture log;
     const auto lines = Autoplay(c.resources, c.level, 2);
     EXPECT_EQ(lines.size(), 2u) << c.what;
+    if (!*c.logged) continue;  // still usable: nothing to say
     EXPECT_TRUE(log.Contains(c.logged)) << c.what;
     size_t skips = 0;
     for (const auto& line : log.At(LogLevel::Error)) skips += line.find(c.logged) != std::string::npos;
