@@ -71,6 +71,14 @@ TEST_F(PauseCoverTest, TheSdkCoverGivesBackTheTimeScaleItFound) {
   ExpectHalted(1, "still covered");
   Key(Key::H);
   EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+  // The game loses focus under the cover (a phone sends it away): it comes back paused.
+  Key(Key::H);
+  finger.Then([](InputState& in) { in.FeedFocusLost(); });
+  RunFrames(2);
+  Key(Key::H);
+  EXPECT_TRUE(ui->uiGameplay->PauseOpen());
+  ExpectHalted(3, "paused while covered, still paused after");
 }
 
 TEST_F(PauseCoverTest, TheBackKeyOrFocusLossPausesForGood) {
