@@ -87,7 +87,9 @@ engine::Button* Autopilot::ButtonToPress() const {
       if (Shown(ui->settings) || Shown(ui->leave) || !ui->uiMenu) return nullptr;
       return ui->uiMenu->play.Get();
     case UISTATE::WIN: return ui->uiWin ? ui->uiWin->cont.Get() : nullptr;
-    case UISTATE::LOSE: return ui->uiLose ? ui->uiLose->retry.Get() : nullptr;
+    case UISTATE::LOSE:  // Retry, or Continue on a screen that lacks it
+      if (!ui->uiLose) return nullptr;
+      return ui->uiLose->retry ? ui->uiLose->retry.Get() : ui->uiLose->cont.Get();
     default: return nullptr;
   }
 }

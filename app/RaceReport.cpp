@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/GameManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
@@ -16,6 +17,18 @@
 #include "ui/UIPause.h"
 
 namespace {
+bool OnScreen(const engine::Ref<engine::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+
+// A screen has opened once nothing covers it (the wipe, the loading screen, the
+// input blocker of a pending switch) and no shown screen is still animating in.
+bool ScreenSettled(UIManager& ui) {
+  if (OnScreen(ui.raycast) || OnScreen(ui.transition) || OnScreen(ui.loadingScreen)) return false;
+  for (const auto* screen : {&ui.mainMenu, &ui.countdown, &ui.gameplay, &ui.win, &ui.lose, &ui.leave, &ui.settings})
+    if (OnScreen(*screen))
+      if (const auto* anim = (*screen)->GetComponent<engine::Animator>(); anim && anim->IsPlaying()) return false;
+  return true;
+}
+
 std::string CannotWrite(const std::string& path) { return "cannot write the report to '" + path + "'"; }
 }  // namespace
 
@@ -49,15 +62,32 @@ void RaceReport::Update() {
   UIManager* ui = UIManager::Instance();
   if (!gm || !ui) return;
 
-  // Every screen change leaves a shot named after the state (written only with --screenshot-dir).
+  // Every screen change leaves a shot named after the state (written only with
+  // --screenshot-dir), taken once the screen has opened: not under the wipe.
   const int state = static_cast<int>(ui->currState);
+  const double now = engine::Time::RealtimeSinceStartup();
   if (ui->Booted() && (!seenState_ || state != lastState_)) {
     seenState_ = true;
     lastState_ = state;
     char name[32];
     std::snprintf(name, sizeof name, "screen%02d-%s", ++screens_, UIStateName(ui->currState));
-    Shot(name);
-    if (quitArmed_ && (ui->currState == UISTATE::WIN || ui->currState == UISTATE::LOSE)) engine::Application::Quit();
+    screenShot_ = name;
+    screenShotSince_ = now;
+    // Whatever comes up after the last race ends the run: its result, or the menu
+    // when the result screen could not be shown.
+    if (quitArmed_) resultShown_ = true;
+  }
+  if (!screenShot_.empty() && (ScreenSettled(*ui) || now - screenShotSince_ >= kMostSettleSeconds)) {
+    Shot(screenShot_);
+    screenShot_.clear();
+  }
+  if (quitArmed_ && screenShot_.empty()) {
+    if (resultShown_) {
+      engine::Application::Quit();
+    } else if (engine::Time::SinceStart() - endedAt_ >= kMostResultSeconds) {
+      engine::Log::Warning("No screen came up after the last race; ending the run");
+      engine::Application::Quit();
+    }
   }
 
   if (!racing_ && gm->IsGameplay()) RaceStarted();

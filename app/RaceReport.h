@@ -16,6 +16,10 @@ class RaceReport : public engine::Component {
  public:
   int races = -1;           // quit once this many races have shown their result; -1 plays on
   float raceTimeout = 240;  // seconds; a race that never ends is reported and left through Home
+  /// Real seconds a screen may take to open before its shot is taken anyway.
+  static constexpr double kMostSettleSeconds = 3;
+  /// Seconds after the last race's end within which some screen must come up, or the run ends anyway.
+  static constexpr double kMostResultSeconds = 10;
 
   /// True when `path` is empty, "-" or a file that can be appended to; else why not.
   static bool CanWrite(const std::string& path, std::string& error);
@@ -46,4 +50,7 @@ class RaceReport : public engine::Component {
   int killShotIn_ = -1, finishShotIn_ = -1, jumpShotIn_ = -1;
   double endedAt_ = -1;
   bool quitArmed_ = false;
+  bool resultShown_ = false;  // a screen came up after the last race
+  std::string screenShot_;    // the screen shot waiting for its screen to open
+  double screenShotSince_ = 0;
 };

@@ -16,7 +16,6 @@
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/platform/SocialSdk.h"
 
 namespace {
 
@@ -28,15 +27,6 @@ const std::vector<engine::FlagSpec> kGameFlags = {
     {"--ui-sample", "", "show the UI sample screen instead of the game"},
     {"--fps", "", "show the adaptive resolution's frame rate and sizes in a corner"},
     {"--frame-stats", "FILE", "write frame time figures (p50, p95, p99, worst, slow frames) to FILE on quitting"},
-};
-
-// Debug key: H covers and uncovers the game as the social SDK's own screens would.
-class DebugKeys final : public engine::Service {
- public:
-  void OnInput() override {
-    if (engine::Input::State().KeyPressed(engine::Key::H))
-      engine::SocialSdk::SetGameShown(!engine::SocialSdk::GameShown());
-  }
 };
 
 int Usage(const std::string& error) {
@@ -89,7 +79,6 @@ int main(int argc, char** argv) {
   eng.AddInputSource(&events);
   Autopilot autopilot(strategy);
   if (cl.Has("--autoplay") || cl.Has("--strategy")) eng.AddInputSource(&autopilot);
-  eng.AddService(std::make_unique<DebugKeys>());
   if (!BootGame(eng, &events)) return 1;
   if (cl.Has("--fps")) ShowFpsOverlay(eng.GetScene());
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();

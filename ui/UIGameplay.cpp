@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AdsManager.h"
 #include "core/GameManager.h"
-#include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +33,7 @@ void UIGameplay::Update() {
 
 void UIGameplay::EnableUI() {
   GameManager* gm = GameManager::Instance();
+  ClosePause();
   if (progress) progress->SetValue(0);
   if (altitude) altitude->SetValue(0);
   if (position) position->SetText("8TH");
@@ -100,11 +101,17 @@ void UIGameplay::InitPause() {
 
 bool UIGameplay::PauseOpen() const { return pause && pause->GetObject().ActiveSelf(); }
 
+void UIGameplay::ClosePause() {
+  if (!PauseOpen()) return;
+  pause->EnableUI();  // stops an interrupted countdown and clears its label
+  pause->GetObject().SetActive(false);
+}
+
 void UIGameplay::OpenPause() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (!pause || PauseOpen() || !gm || !gm->IsGameplay() || !ui || ui->currState != UISTATE::INGAME) return;
   pause->EnableUI();
   pause->GetObject().SetActive(true);
-  engine::Time::SetTimeScale(0);
+  AdsManager::SetTimeScale(0);
 }

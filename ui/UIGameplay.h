@@ -40,6 +40,9 @@ class UIGameplay : public engine::Component {
   /// Halts the race and opens the pause dialog; does nothing unless a race is running.
   void OpenPause();
   bool PauseOpen() const;
+  /// Shuts the pause dialog without resuming (its countdown stopped): a race left
+  /// through Home must not bring it back over the next one.
+  void ClosePause();
 
  private:
   void HidePop();

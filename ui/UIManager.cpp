@@ -1,15 +1,16 @@
 #include "ui/UIManager.h"
 
+#include "core/AdsManager.h"
 #include "core/Chronos.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
-#include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
 #include "services/PreLoader.h"
 #include "ui/UICountdown.h"
+#include "ui/EmptyField.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILeave.h"
 #include "ui/UILoading.h"
@@ -134,27 +135,56 @@ void UIManager::UIState(UISTATE state, float duration) {
   Chronos::WaitOnRealtimeSecond([self, state] { if (self) self->Switch(state); }, duration);
 }
 
+bool UIManager::Usable(UISTATE state) const {
+  switch (state) {
+    case UISTATE::MENU: return mainMenu && uiMenu && uiMenu->play;
+    case UISTATE::LEAVE: return leave && uiLeave;
+    case UISTATE::SETTINGS: return settings && uiSettings;
+    case UISTATE::COUNTDOWN: return static_cast<bool>(countdown);
+    case UISTATE::WIN: return win && uiWin && uiWin->cont;
+    case UISTATE::LOSE: return lose && uiLose && (uiLose->cont || uiLose->retry);
+    default: return true;
+  }
+}
+
 bool UIManager::SkipMissingScreen(UISTATE state) {
-  // A screen whose template could not be loaded (already reported by the loader) is
-  // skipped so that the game goes on: no state may leave the player stuck. A manager
-  // without a UI root loaded no screens and has none to miss.
-  if (!canvas) return false;
+  // A screen whose template could not be loaded (already reported by the loader), or
+  // one without its way on, is skipped so that the game goes on: no state may leave
+  // the player stuck. A manager without a UI root loaded no screens and has none to miss.
+  if (!canvas || Usable(state)) return false;
+  const auto bit = 1u << static_cast<unsigned>(state);
+  const bool firstTime = !(skipsReported_ & bit);
+  skipsReported_ |= bit;
+  // What is wrong was said where it was found (the loader's line, the missing screen
+  // component) unless it is an empty field of a screen that was never shown: say that here.
+  auto report = [&](const char* screen, const char* instead, const engine::Component* owner = nullptr,
+                    const char* type = "", const char* field = "") {
+    if (!firstTime) return;
+    if (owner)
+      ReportEmptyField(*owner, type, field, (std::string("the screen cannot be left; ") + instead).c_str());
+    else
+      engine::Log::Error(std::string("No usable ") + screen + " screen; " + instead);
+  };
   switch (state) {
     case UISTATE::MENU:
-      if (mainMenu) return false;
+      report("MainMenu", "going straight to the countdown", uiMenu.Get(), "UIMenu", "play");
       UIState(UISTATE::COUNTDOWN, 0);
       return true;
-    case UISTATE::LEAVE: return !leave || !uiLeave;
-    case UISTATE::SETTINGS: return !settings || !uiSettings;
+    case UISTATE::LEAVE: report("Leave", "staying on the menu"); return true;
+    case UISTATE::SETTINGS: report("Settings", "staying on the menu"); return true;
     case UISTATE::COUNTDOWN:
-      if (countdown) return false;
+      report("Countdown", "the race starts at once");
       Show(mainMenu, false);
       Show(lose, false);
       UICountdown::BeginRace();
       return true;
     case UISTATE::WIN:
+      report("Win", "going back to the menu", uiWin.Get(), "UIWin", "cont");
+      Show(gameplay, false);
+      StartTransition(0, true);
+      return true;
     case UISTATE::LOSE:
-      if (state == UISTATE::WIN ? (win && uiWin) : (lose && uiLose)) return false;
+      report("Lose", "going back to the menu", uiLose.Get(), "UILose", "cont and retry");
       Show(gameplay, false);
       StartTransition(0, true);
       return true;
@@ -170,6 +200,7 @@ void UIManager::Switch(UISTATE state) {
   switch (state) {
     case UISTATE::MENU:
       if (uiMenu) uiMenu->EnableUI();
+      if (uiGameplay) uiGameplay->ClosePause();  // Home leaves it open under the wipe
       Show(loadingScreen, false);
       Show(leave, false);
       Show(mainMenu, true);
@@ -182,14 +213,14 @@ void UIManager::Switch(UISTATE state) {
     case UISTATE::LEAVE: Show(leave, true); break;
     case UISTATE::INGAME:
       if (uiGameplay) uiGameplay->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(countdown, false);
       Show(gameplay, true);
       break;
     case UISTATE::SETTINGS: Show(settings, true); break;
     case UISTATE::WIN:
       if (uiWin) uiWin->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, true);
       Show(lose, false);
@@ -197,7 +228,7 @@ void UIManager::Switch(UISTATE state) {
     case UISTATE::LOSE:
       Show(lose, true);
       if (uiLose) uiLose->EnableUI();
-      engine::Time::SetTimeScale(1);
+      AdsManager::SetTimeScale(1);
       Show(gameplay, false);
       Show(win, false);
       break;

@@ -66,8 +66,11 @@ class UIManager : public Singleton<UIManager> {
  private:
   engine::Routine LoadScreen(const char* name, engine::Ref<engine::SceneObject>& into, bool active);
   void Switch(UISTATE state);
+  /// False when the state's screen is missing or has no way on (a menu without Play...).
+  bool Usable(UISTATE state) const;
   bool SkipMissingScreen(UISTATE state);
   engine::Routine _ReloadWithoutWipe(bool next, UISTATE then);
 
   bool booted_ = false;
+  unsigned skipsReported_ = 0;  // states whose skipped screen has been reported, one bit each
 };

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "ui/ButtonFeedback.h"
+#include "ui/EmptyField.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -16,6 +17,10 @@ void UIMenu::Bind() {
   if (bound_) return;
   bound_ = true;
   anim = GetComponent<engine::Animator>();
+  if (!level) ReportEmptyField(*this, "UIMenu", "level", "the level number is not shown");
+  if (!inputName) ReportEmptyField(*this, "UIMenu", "inputName", "the name cannot be edited");
+  if (!settings) ReportEmptyField(*this, "UIMenu", "settings", "the settings cannot be opened");
+  if (!play) ReportEmptyField(*this, "UIMenu", "play", "PLAY starts no race");
   engine::Ref<UIMenu> self(this);
   if (settings) settings->onClick.AddListener([self] { if (self) self->Setting(); });
   if (play) play->onClick.AddListener([self] { if (self) self->Play(); });

@@ -1,7 +1,7 @@
 #include "ui/UIPause.h"
 
+#include "core/AdsManager.h"
 #include "core/GameManager.h"
-#include "engine/loop/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/tween/Tweens.h"
 #include "services/AudioManager.h"
@@ -72,14 +72,14 @@ engine::Routine UIPause::_UnPause() {
     if (countdown) countdown->SetText(digit);
     co_await engine::RealSeconds{1};
   }
-  engine::Time::SetTimeScale(1);
+  AdsManager::SetTimeScale(1);
   if (auto* ui = UIManager::Instance()) ui->currState = UISTATE::INGAME;
   GetObject().SetActive(false);
 }
 
 void UIPause::Home() {
   PressFeedback(SFX::DECLINE);
-  engine::Time::SetTimeScale(1);
+  AdsManager::SetTimeScale(1);
   if (UnPause.Running()) StopRoutine(UnPause);
   // The race is abandoned here: a landing under the wipe must not score or bring up a result.
   if (auto* gm = GameManager::Instance()) gm->SetIsGameplay(false);

@@ -15,7 +15,7 @@ const NamedEnumCodec<AnimProperty>::Table& PropertyNames() {
   return names;
 }
 
-bool IsNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+bool IsNumber(const Json& j) { return IsFloatNumber(j); }
 }  // namespace
 
 Vec3 AnimTrack::Sample(float time) const {

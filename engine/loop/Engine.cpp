@@ -16,6 +16,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SocialSdk.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 
@@ -107,7 +108,8 @@ void Engine::AddServiceEntry(ServiceEntry entry) {
 void Engine::RemoveInputSource(InputSource* source) { std::erase(inputSources_, source); }
 
 // One frame:
-//  1. platform events -> input state; services' input phase (UI clicks)
+//  1. platform events -> input state (none while the social SDK covers the game);
+//     services' input phase (UI clicks)
 //  2. clocks: real frame time (virtual with --fixed-dt), clamped to 1/3 s; scaled = real x scale
 //  3. fixed steps of 0.02 s of scaled time while due: FixedUpdate, then each service's
 //     physics phase (push moved transforms, step, pull bodies, contacts and triggers),
@@ -119,6 +121,7 @@ void Engine::RunFrame() {
   inFrame_ = true;
   input_.BeginFrame();
   for (InputSource* s : inputSources_) s->Pump(input_, clocks_.frameCount);
+  SocialSdk::TakeInput(input_);
   for (auto& e : services_) e.service->OnInput();
   scene_->FlushDestroyed();
 

@@ -21,7 +21,7 @@ void ShapeParams::Fail(const char* key, const std::string& why) {
 float ShapeParams::Number(const char* key, float fallback) {
   const Json* j = Get(key);
   if (!j) return fallback;
-  if (!j->is_number() || !std::isfinite(j->get<double>())) {
+  if (!IsFloatNumber(*j)) {
     Fail(key, "expected a number");
     return fallback;
   }
@@ -52,7 +52,7 @@ Vec3 ShapeParams::Size3(const char* key, Vec3 fallback) {
   if (!j) return fallback;
   bool ok = j->is_array() && j->size() == 3;
   if (ok)
-    for (const auto& e : *j) ok = ok && e.is_number() && std::isfinite(e.get<double>()) && e.get<double>() > 0;
+    for (const auto& e : *j) ok = ok && IsFloatNumber(e) && e.get<double>() > 0;
   if (!ok) {
     Fail(key, "expected [x, y, z] of positive numbers");
     return fallback;
@@ -65,7 +65,7 @@ Vec2 ShapeParams::Size2(const char* key, Vec2 fallback) {
   if (!j) return fallback;
   bool ok = j->is_array() && j->size() == 2;
   if (ok)
-    for (const auto& e : *j) ok = ok && e.is_number() && std::isfinite(e.get<double>()) && e.get<double>() > 0;
+    for (const auto& e : *j) ok = ok && IsFloatNumber(e) && e.get<double>() > 0;
   if (!ok) {
     Fail(key, "expected [x, z] of positive numbers");
     return fallback;
@@ -82,8 +82,7 @@ std::vector<Vec2> ShapeParams::Curve(const char* key) {
     return {};
   }
   for (const auto& e : *j) {
-    const bool ok = e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number() &&
-                    std::isfinite(e[0].get<double>()) && std::isfinite(e[1].get<double>()) &&
+    const bool ok = e.is_array() && e.size() == 2 && IsFloatNumber(e[0]) && IsFloatNumber(e[1]) &&
                     e[0].get<double>() >= 0 && e[0].get<double>() <= 1;
     if (!ok) {
       Fail(key, "expected a list of [t, value] pairs with t from 0 to 1");

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-bool IsFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+bool IsFiniteNumber(const Json& j) { return IsFloatNumber(j); }
 
 bool IsColor(const Json& j) { return FieldCodec<Color>::Check(j).empty(); }
 

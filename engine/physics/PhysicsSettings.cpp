@@ -44,7 +44,7 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& json, const std::string& f
     if (key == "gravity") {
       if (!value.is_array() || value.size() != 3) return fail("/gravity", "expected [x, y, z]");
       for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number() || !std::isfinite(value[i].get<double>()))
+        if (!IsFloatNumber(value[i]))
           return fail("/gravity", "expected finite numbers");
         s.gravity[static_cast<int>(i)] = value[i].get<float>();
       }

@@ -40,6 +40,12 @@ void InputState::FeedPointerUp(Vec2 p) {
 
 void InputState::FeedKey(Key key) { keys_.push_back(key); }
 
+void InputState::TakeAway(const std::vector<Key>& kept) {
+  pressed_ = released_ = held_ = false;
+  std::erase_if(keys_, [&kept](Key k) { return std::find(kept.begin(), kept.end(), k) == kept.end(); });
+  text_.clear();
+}
+
 void InputState::FeedText(const std::string& utf8) { text_ += utf8; }
 
 bool InputState::KeyPressed(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }

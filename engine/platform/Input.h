@@ -41,6 +41,9 @@ class InputState {
   void FeedText(const std::string& utf8);
   /// The window lost focus or the app went to the background this frame.
   void FeedFocusLost() { focusLost_ = true; }
+  /// Something above the game (the social SDK's screens) takes this frame's touches,
+  /// keys and text: the game sees the pointer up and nothing pressed, except `kept` keys.
+  void TakeAway(const std::vector<Key>& kept);
 
   bool PointerPressed() const { return pressed_; }    // went down this frame
   bool PointerHeld() const { return held_; }          // is down now

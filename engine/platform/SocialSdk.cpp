@@ -1,6 +1,7 @@
 #include "engine/platform/SocialSdk.h"
 
 #include "engine/loop/EngineLocal.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 
@@ -37,6 +38,11 @@ void SocialSdk::SetGameShown(bool shown) {
 }
 
 bool SocialSdk::GameShown() { return LocalSdkState().shown; }
+
+void SocialSdk::TakeInput(InputState& input) {
+  if (input.KeyPressed(Key::H)) SetGameShown(!GameShown());
+  if (!GameShown()) input.TakeAway({Key::F12});
+}
 
 void SocialSdk::SimulateInitFailure(bool fail) { LocalSdkState().failNext = fail; }
 

@@ -851,8 +851,11 @@ void Renderer::PresentFrame(double start) {
   gl.target.Resolve();
   gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
   stats_.submitSeconds = Time::Monotonic() - start;
-  if (captureWindow_) {
+  // A shot is the picture the window shows: read it here, the last moment it is whole.
+  const bool shotDue = !config_.screenshotDir.empty() && (Screenshot::HasRequests() || f12_ || LastFrameOfRun());
+  if (captureWindow_ || shotDue) {
     captureWindow_ = false;
+    shownFrame_ = framesRendered_ + 1;
     windowW_ = window_->DrawableWidth();
     windowH_ = window_->DrawableHeight();
     windowPixels_.resize(static_cast<size_t>(windowW_) * windowH_ * 4);
@@ -885,13 +888,22 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
   return true;
 }
 
-void Renderer::OnEndFrame() {
-  const Engine* eng = Engine::Current();
-  const bool lastFrame = Application::QuitRequested() ||
-                         (eng && eng->Config().frames >= 0 &&
-                          static_cast<long long>(Time::FrameCount()) + 1 >= eng->Config().frames);
-  HandleScreenshots(lastFrame);
+bool Renderer::ReadShownFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (shownFrame_ != framesRendered_ || windowPixels_.empty()) return false;
+  width = windowW_;
+  height = windowH_;
+  rgba = windowPixels_;
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // shown opaque, as ReadPixels
+  return true;
 }
+
+bool Renderer::LastFrameOfRun() const {
+  const Engine* eng = Engine::Current();
+  return Application::QuitRequested() ||
+         (eng && eng->Config().frames >= 0 && static_cast<long long>(Time::FrameCount()) + 1 >= eng->Config().frames);
+}
+
+void Renderer::OnEndFrame() { HandleScreenshots(LastFrameOfRun()); }
 
 void Renderer::HandleScreenshots(bool endOfRun) {
   const std::string& dir = config_.screenshotDir;

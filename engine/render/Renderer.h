@@ -87,6 +87,10 @@ class Renderer final : public Service {
   /// Keeps a copy of the next frame as presented on the window (window size, top row
   /// first), for checking how the render target is scaled; read it with WindowPixels.
   void CaptureWindowNextFrame() { captureWindow_ = true; }
+  /// The last frame as the window showed it (window size, RGBA opaque, top row first):
+  /// kept when it was captured (above) or when a shot was due in it with --screenshot-dir
+  /// (a named request, F12, the run's end). False when the last frame was not kept.
+  bool ReadShownFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
   const std::vector<uint8_t>& WindowPixels(int& width, int& height) const {
     width = windowW_, height = windowH_;
     return windowPixels_;
@@ -104,6 +108,7 @@ class Renderer final : public Service {
   struct Gl;
   void SyncWindowSize();
   void HandleScreenshots(bool endOfRun);
+  bool LastFrameOfRun() const;
   // The render phase's passes, in the order OnRender runs them.
   void BeginTarget(const Camera* cam);
   void DrawScene(const Camera& cam);
@@ -127,6 +132,7 @@ class Renderer final : public Service {
   bool captureWindow_ = false;
   std::vector<uint8_t> windowPixels_;
   int windowW_ = 0, windowH_ = 0;
+  long long shownFrame_ = -1;  // the framesRendered_ count whose window picture windowPixels_ holds
   bool endShotWritten_ = false;
   long long framesRendered_ = 0;
   long long lastFrame_ = -1;

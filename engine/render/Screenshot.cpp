@@ -27,7 +27,7 @@ bool Screenshot::Capture(const std::string& path) {
 bool Screenshot::Capture(const Renderer& r, const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  if (!r.ReadPixels(rgba, w, h)) {
+  if (!r.ReadShownFrame(rgba, w, h) && !r.ReadPixels(rgba, w, h)) {
     Log::Warning("No screenshot " + path +
                  ": no frame to read (nothing is rendered, or it went straight to the window: use --screenshot-dir)");
     return false;
@@ -53,6 +53,8 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
 }
 
 void Screenshot::RequestNamed(const std::string& name) { Pending().push_back(name); }
+
+bool Screenshot::HasRequests() { return !Pending().empty(); }
 
 void Screenshot::FlushRequests(const Renderer& renderer, const std::string& dir) {
   auto& pending = Pending();

@@ -1,7 +1,9 @@
 #pragma once
-// Screenshots of the rendered frame as PNG files (at render resolution).
-// With --screenshot-dir DIR the renderer writes DIR/frame-<N>.png when F12 is
-// pressed and when the run ends; named requests go to DIR/<name>.png.
+// Screenshots as PNG files. With --screenshot-dir DIR the renderer writes
+// DIR/frame-<N>.png when F12 is pressed and when the run ends, and named requests
+// go to DIR/<name>.png: these are the picture the window showed, at its size
+// (the 3D scene scaled up from the render resolution, the UI on top). A frame
+// kept for no shot is read from the render target, at render resolution.
 
 #include <cstdint>
 #include <string>
@@ -13,8 +15,9 @@ class Renderer;
 
 class Screenshot {
  public:
-  /// Writes the last rendered frame to `path` (folders are created). False, with a
-  /// warning, when nothing is rendered (--no-render) or the file cannot be written.
+  /// Writes the last rendered frame to `path` (folders are created): the window's picture
+  /// when it was kept, else the render target. False, with a warning, when nothing is
+  /// rendered (--no-render) or the file cannot be written.
   static bool Capture(const std::string& path);
   /// The same from a given renderer (its own shots, also while it shuts down).
   static bool Capture(const Renderer& renderer, const std::string& path);
@@ -23,6 +26,8 @@ class Screenshot {
   static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
   /// Asks for DIR/<name>.png at the end of this frame; ignored without a screenshot folder.
   static void RequestNamed(const std::string& name);
+  /// True while named shots wait for the end of the frame.
+  static bool HasRequests();
   /// Writes the pending named shots into `dir` (the renderer calls it after each frame).
   static void FlushRequests(const Renderer& renderer, const std::string& dir);
 };

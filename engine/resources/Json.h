@@ -5,4 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/resources/JsonFwd.h"
+
+namespace engine {
+
+/// A number a float field can hold: finite as a float, not only as a double (1e39 is not).
+inline bool IsFloatNumber(const Json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+}  // namespace engine

@@ -102,7 +102,7 @@ class Parser {
         if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
         FieldCodec<Quat>::Read(v, node.rotation, none);
       } else if (it.key() == "scale") {
-        if (v.is_number() && std::isfinite(v.get<double>())) {
+        if (IsFloatNumber(v)) {
           node.scale = Vec3(v.get<float>());
         } else {
           if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);

@@ -80,7 +80,7 @@ std::string FieldCodec<Color>::Check(const Json& j) {
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return expected;
   for (const auto& e : j)
-    if (!e.is_number() || !std::isfinite(e.get<double>())) return expected;
+    if (!IsFloatNumber(e)) return expected;
   return "";
 }
 

@@ -46,18 +46,20 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string Check(const Json& j) {
     if (!j.is_number()) return "expected a number";
+    if constexpr (std::is_same_v<T, float>)
+      return IsFloatNumber(j) ? "" : "expected a number within the float range";
     return std::isfinite(j.get<double>()) ? "" : "expected a finite number";
   }
   static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(j.get<double>()); }
   static Json Write(T v) { return v; }
 };
 
-/// "" when `j` is an array of N finite numbers, else "expected <what>".
+/// "" when `j` is an array of N numbers within the float range, else "expected <what>".
 template <int N>
 inline std::string CheckNumbers(const Json& j, const char* what) {
   if (!j.is_array() || j.size() != N) return std::string("expected ") + what;
   for (const auto& e : j)
-    if (!e.is_number() || !std::isfinite(e.get<double>())) return std::string("expected ") + what;
+    if (!IsFloatNumber(e)) return std::string("expected ") + what + " within the float range";
   return "";
 }
 

@@ -121,6 +121,11 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
       {R"({"children": [{"id": "x"}, {"id": "x"}]})", "/children/1/id: the id \"x\" is used twice"},
       {R"({"layer": "NoSuchLayer"})", "/layer: expected a layer number"},
       {R"({"transform": {"position": [0, 0, 1e999]}})", "not valid JSON"},
+      // Finite as a double, infinite as the float the field holds.
+      {R"({"components": [{"type": "Mover", "speed": 1e39}]})", "/components/0/speed: expected a number within"},
+      {R"({"components": [{"type": "Mover", "offset": [1, -1e39, 0]}]})", "/components/0/offset: expected [x, y, z]"},
+      {R"({"components": [{"type": "Mover", "tint": [1, 1, 1e39]}]})", "/components/0/tint: expected [r, g, b]"},
+      {R"({"transform": {"scale": 3.5e38}})", "/transform/scale: expected [x, y, z]"},
       {R"({"transform": {"spin": 1}})", "/transform/spin: unknown member"},
       {R"({"colour": 1})", "/colour: unknown member"},
   };

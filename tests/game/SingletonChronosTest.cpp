@@ -125,8 +125,11 @@ TEST_F(SpineTest, SocialSdkCoverStopsTime) {
   Time::SetTimeScale(0.5f);
   SocialSdk::SetGameShown(false);
   EXPECT_EQ(Time::TimeScale(), 0.0f);
+  SocialSdk::SetGameShown(false);  // a second cover does not take the 0 for the game's own scale
   SocialSdk::SetGameShown(true);
-  EXPECT_EQ(Time::TimeScale(), 1.0f);
+  EXPECT_EQ(Time::TimeScale(), 0.5f) << "the scale from before the cover";
+  SocialSdk::SetGameShown(true);
+  EXPECT_EQ(Time::TimeScale(), 0.5f) << "shown without a cover changes nothing";
 
   ads->SendAnalytics("level_end", "level", "3");
   std::ifstream file(engine->DataDir() + "/analytics.jsonl");

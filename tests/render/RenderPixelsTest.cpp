@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <stb/stb_image.h>
+
 #include "RenderFixture.h"
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
@@ -122,6 +124,31 @@ TEST_F(RenderPixels, RunEndAndNamedRequestsWriteScreenshots) {
   eng.reset();  // the renderer goes with the engine
   EXPECT_TRUE(std::filesystem::exists(config.screenshotDir + "/frame-2.png"));
   EXPECT_TRUE(std::filesystem::exists(config.screenshotDir + "/Menu.png"));
+}
+
+TEST_F(RenderPixels, ShotsForTheScreenshotFolderAreTheWindowsPicture) {
+  EngineConfig config;
+  config.screenshotDir = testsupport::FreshDir("window-shots");
+  Boot(160, 240, config);
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 1, 0)), {-10, 0, 5});
+  AddMesh({{"shape", "box"}, {"size", {20, 40, 1}}}, Colored("unlit", Color(0, 0, 1)), {10, 0, 5});
+  RenderResolution::SetScale(0.5f);  // the adaptive resolution has dropped the 3D scene's size
+  Frame();
+  ASSERT_EQ(renderer->TargetWidth(), 80);
+  Screenshot::RequestNamed("Scaled");
+  eng->RunFrames(1);
+  std::ifstream in(config.screenshotDir + "/Scaled.png", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  const Image shot{w, h, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(w) * h * 4)};
+  stbi_image_free(pixels);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 240);
+  EXPECT_GT(shot.Share(0, 0, 76, 240, testsupport::Greenish), 0.98) << "scaled up to fill the window";
+  EXPECT_GT(shot.Share(84, 0, 160, 240, testsupport::Bluish), 0.98);
 }
 
 TEST_F(RenderPixels, ReplacedMaterialChangesOnlyItsRenderer) {

@@ -46,7 +46,7 @@ class EngineFixture : public ::testing::Test {
   void Boot(engine::EngineConfig config = {}) {
     engine.reset();
     config.headless = true;
-    config.noRender = true;
+    config.noRender = config.screenshotDir.empty();  // only a run that keeps shots draws
     if (config.fixedDt <= 0) config.fixedDt = 1.0 / 60.0;
     if (!config.seed) config.seed = 1;
     if (config.dataDir.empty()) config.dataDir = FreshDir("data");
