@@ -16,8 +16,9 @@ struct AudioClip::Native {
   ~Native();
 };
 
-/// Decodes a clip file's bytes; with `forMixer` also converts it for the open
-/// mixer. nullptr and `error` set when the bytes are not a usable sound.
+/// A clip from a file's bytes: with `forMixer` decoded and converted by the open
+/// mixer (whose decode is the check), otherwise read from the file's headers.
+/// nullptr and `error` set when the bytes are not a usable sound.
 std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
                                       std::string& error);
 

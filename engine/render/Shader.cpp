@@ -86,11 +86,11 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
   u.viewport = at("uViewport");
   u.screen = at("uScreen");
   u.alphaOnly = at("uAlphaOnly");
-  u.sceneDepth = at("uSceneDepth");
-  u.depthParams = at("uDepthParams");
+  u.foamBox = at("uFoamBox");
+  u.foamSpan = at("uFoamSpan");
+  u.foamCount = at("uFoamCount");
   glUseProgram(program);
   if (u.texture >= 0) glUniform1i(u.texture, 0);
-  if (u.sceneDepth >= 0) glUniform1i(u.sceneDepth, 1);
   return p;
 }
 

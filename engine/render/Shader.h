@@ -16,7 +16,7 @@ struct ShaderUniforms {
   int cameraPos = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
   int fogColor = -1, fogParams = -1, time = -1, skyTop = -1, skyBottom = -1, viewport = -1;
   int screen = -1, alphaOnly = -1;  // the UI pass: canvas size in pixels, coverage-only texture
-  int sceneDepth = -1, depthParams = -1;  // the depth texture (unit 1) and how to read it
+  int foamBox = -1, foamSpan = -1, foamCount = -1;  // what stands in the water, for its foam line
 };
 
 class ShaderProgram {
