@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the racers' floating rank labels readable. They show only while the
 // race runs (behind the menu and the countdown the waiting pack's labels would
-// pile up), fade out with distance from the camera and on knocked-off bots, and
+// pile up), fade out with distance from the camera, close to it and on knocked-off bots, and
 // where two overlap on screen only one stays: the player's, else the nearer
 // racer's. Opacity eases towards those targets in real time. Purely a matter of
 // what is drawn: the label objects' active state (hidden at the finish line)

@@ -2,10 +2,13 @@
 // behind the menu, faded with distance, and where two overlap on screen only
 // the player's or the nearer one stays.
 
+#include <set>
+
 #include "ScreensFixture.h"
 #include "engine/render/Camera.h"
 #include "race/LevelController.h"
 #include "race/RankLabels.h"
+#include "ui/UICountdown.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ TEST(RankLabelTargets, OverlapsKeepOneLabelAndDistanceFadesThem) {
       {"a far label hides nothing", {at(0, 25), at(0, 9)}, true, {0, 1}},
       {"fading with distance", {at(0, 16), at(3, 11.9f)}, true, {-1, 1}},
       {"behind the camera", {at(0, -4)}, true, {0}},
+      {"right by the lens: gone, and hides nothing behind it", {at(0, 1.5f), at(0.1f, 9)}, true, {0, 1}},
       {"a knocked-off bot's label goes and uncovers the one behind", {at(0, 5, false, true), at(0, 8)}, true, {0, 1}},
   };
   for (const Case& c : cases) {
@@ -95,6 +99,37 @@ TEST_F(RankLabelsInGameTest, HiddenBehindTheMenuAndNeverStackedInTheRace) {
     RunSeconds(1);
   }
   EXPECT_GT(shown, 12 * 2) << "bots' labels show too, not only the player's";
+}
+
+// At GO every racer wears its own rank: the player's is worked out at once rather
+// than left at 8th beside the last bot's.
+TEST_F(RankLabelsInGameTest, NoTwoRacersShareARankAtTheStart) {
+  BootToMenu();
+  PlayToRace();
+  RunFrames(2);
+  std::set<std::string> ranks;
+  for (engine::Text* t : Labels()) ranks.insert(t->text);
+  EXPECT_EQ(ranks.size(), Labels().size());
+  EXPECT_EQ(ui->uiGameplay->position->text, gm->levelController->player->position->text);
+}
+
+// The countdown points out the player's racer: "YOU" over its head, and gone with the countdown.
+TEST_F(RankLabelsInGameTest, TheCountdownMarksThePlayer) {
+  BootToMenu();
+  Tap(ui->uiMenu->play.Get());
+  RunSeconds(1);
+  ASSERT_EQ(ui->currState, UISTATE::COUNTDOWN);
+  engine::RectTransform* you = ui->countdown->GetComponentInChildren<UICountdown>()->you.Get();
+  ASSERT_NE(you, nullptr);
+  ASSERT_TRUE(you->GetObject().ActiveInHierarchy());
+  const engine::Camera* cam = engine::Camera::Main();
+  const Vec3 head = cam->WorldToScreenPoint(gm->levelController->player->GetTransform().Position() + Vec3(0, 0.7f, 0));
+  const engine::UiRect r = you->ScreenRect();
+  EXPECT_NEAR((r.min.x + r.max.x) / 2, head.x, 2) << "centred over the racer";
+  EXPECT_NEAR(r.max.y, head.y, 4) << "its arrow's tip at the racer's head";
+  RunSeconds(2.8);
+  EXPECT_TRUE(gm->IsGameplay());
+  EXPECT_FALSE(you->GetObject().ActiveInHierarchy()) << "gone once the race runs";
 }
 
 }  // namespace
