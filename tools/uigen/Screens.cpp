@@ -41,16 +41,14 @@ Json Loading() {
   // bottom; both reach under the notch and the home bar in their own colours.
   Node bg("Background");
   bg.Fill().FullBleed().Image(c::kSky, 0, true);
-  Node high("High");
-  high.Band(1, 0, 900 + Node::kBleed, 0, 1).Image(c::kSkyHigh, 0);
-  bg.Child(high);
   Node waves("Waves");
   waves.Fill().FullBleed();
-  const char* bands[] = {"#7FD3F2", "#3FB6EA", "#1E95D6"};
+  const char* bands[] = {"#8FD8FF", "#5CC3F2", "#36A9E6"};
   for (int i = 0; i < 3; ++i) {
     Node band("Band" + std::to_string(i + 1));
-    band.Band(0, 0, 400 + 560 - 150 * i, -120, 0).Image(bands[i], 160);
-    band.Pos(i % 2 ? 60 : -60, -400);
+    // A little wider than the screen, so each band's rounded shoulders show as a swell.
+    band.Band(0, 0, Node::kBleed + 600 - 150 * i, Node::kBleed - 60 - 40 * i, 0).Image(bands[i], 220);
+    band.Pos(i % 2 ? 70 : -70, -80);
     waves.Child(band);
   }
   Node title = MenuLogo();
@@ -420,9 +418,9 @@ Json Lose() {
   root.Child(Dim("Backdrop", "#041426CC"));
   Node column = ResultColumn(root, "SO CLOSE!", c::kLose, "UILose");
   Node retry = Button("RetryButton", "retryButton", "RETRY", c::kLose, c::kLoseShade, 90);
-  retry.Centre(0.5, 0, 0, 250, 680, 170);
+  retry.Centre(0.5, 0, 0, 222, 680, 160);
   Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kSecondary, c::kSecondaryShade, 64);
-  cont.Centre(0.5, 0, 0, 75, 480, 130);
+  cont.Centre(0.5, 0, 0, 62, 480, 120);
   return root.Child(column.Child(retry).Child(cont)).json();
 }
 

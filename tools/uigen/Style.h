@@ -32,8 +32,7 @@ inline const std::string kLeave = "#F0433A";
 inline const std::string kLeaveShade = "#A8261F";
 inline const std::string kSecondary = "#24507F";
 inline const std::string kSecondaryShade = "#123358";
-inline const std::string kSky = "#8FD8FF";       // the scene's sky, behind the loading screen
-inline const std::string kSkyHigh = "#4FA8EE";
+inline const std::string kSky = "#BFE8FA";       // the sky behind the menu, for the loading screen
 inline const std::string kPill = "#082038B3";    // HUD pills over the sky and the slide
 }  // namespace colour
 
