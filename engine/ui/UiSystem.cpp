@@ -85,8 +85,7 @@ void UiSystem::UpdateLayout() {
       Vec2 origin(0);
       float alpha = 1;
       if (world) {
-        if (!canvas->RefreshWorld(w, h, origin)) continue;
-        alpha = KeepClear(*canvas, origin, h);
+        alpha = canvas->RefreshWorld(w, h, origin) ? KeepClear(*canvas, origin, h) : 0.0f;
         canvas->SetVisibility(alpha);
         if (alpha <= 0) continue;
       } else {
