@@ -34,6 +34,7 @@ class RankLabels {
     engine::Vec2 size{1};   // its box, metres
     bool player = false;
     bool out = false;  // a knocked-off racer
+    float slid = 0;    // window pixels the UI moved it down to keep off the HUD (Canvas::Slid)
   };
 
   /// The opacity each label should have (into `targets`, same order), seen through

@@ -53,6 +53,9 @@ class Canvas final : public Component {
   float Depth() const { return depth_; }
   float Visibility() const { return visibility_; }
   void SetVisibility(float v) { visibility_ = v; }
+  /// World-space: window pixels the UI system moved it down (negative: up) to slide clear.
+  float Slid() const { return slid_; }
+  void SetSlid(float pixels) { slid_ = pixels; }
   /// The canvas rectangle its children lay out in (inside the safe area), canvas units.
   UiRect SafeRect() const { return safeRect_; }
 
@@ -76,6 +79,7 @@ class Canvas final : public Component {
   float bakeScale_ = 1;
   float depth_ = 0;
   float visibility_ = 1;
+  float slid_ = 0;
   Vec2 size_{1080, 1920};
   UiRect safeRect_;
 };

@@ -104,7 +104,8 @@ void UiSystem::UpdateLayout() {
   std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(screenEntries), entries_.end());
 }
 
-float UiSystem::KeepClear(const Canvas& canvas, Vec2& lowerLeft, int height) const {
+float UiSystem::KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const {
+  canvas.SetSlid(0);
   float alpha = Canvas::NearFadeAt(canvas.Depth(), canvas.nearFade);
   if (alpha <= 0) return 0;
   // The label's box in window pixels, origin top-left, as the kept-clear rectangles are.
@@ -127,6 +128,7 @@ float UiSystem::KeepClear(const Canvas& canvas, Vec2& lowerLeft, int height) con
         box.min.y += d;
         box.max.y += d;
         lowerLeft.y -= d;
+        canvas.SetSlid(canvas.Slid() + d);
         moved = true;
       }
       if (!moved) break;

@@ -78,7 +78,7 @@ class UiSystem final : public Service {
   void Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot);
   /// A world-space canvas's opacity after its near fade and keeping off `keepClear_`;
   /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
-  float KeepClear(const Canvas& canvas, Vec2& lowerLeft, int height) const;
+  float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
 
   std::vector<Entry> entries_;

@@ -1,7 +1,7 @@
 // Whole seeded races on the autopilot, through the real screens, on a small phone
 // and on a tall one with a notch: every frame, every world-space label that shows
 // (the racers' ranks, the pads' marks) is projected into the window and must keep
-// off each of the race HUD's elements.
+// off each of the race HUD's elements, and no two racers' ranks may cross.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "race/RankLabels.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -23,6 +24,12 @@ using engine::UiRect;
 
 bool Touch(const UiRect& a, const UiRect& b) {
   return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// The part of a label's box its text covers (boxes may overlap by the rest).
+UiRect Ink(const UiRect& box) {
+  const engine::Vec2 half = box.Size() * (0.5f * RankLabels::kInkShare);
+  return {box.Center() - half, box.Center() + half};
 }
 
 // Looks at the frame's layout after the racers and the labels have moved.
@@ -41,22 +48,36 @@ class HudWatch : public engine::Component {
       if (!o.ActiveInHierarchy() || o.name == "Pause" || o.name == "KillPop") continue;
       if (auto* rt = o.GetComponent<engine::RectTransform>()) hud.emplace_back(o.name, rt->ScreenRect());
     }
+    std::vector<std::pair<std::string, UiRect>> ranks;  // racers' labels drawn at least half opaque
     for (engine::Canvas* canvas : engine::Canvas::Shown()) {
       if (!canvas->worldSpace || canvas->Visibility() <= 0) continue;
       const auto* text = canvas->GetComponent<engine::Text>();
       if (text && text->GetAlpha() <= 0.01f) continue;
       ++labelsSeen;
       const UiRect label = canvas->GetComponent<engine::RectTransform>()->ScreenRect();
+      if (canvas->slidesClear && text && text->GetAlpha() * canvas->Visibility() > 0.5f) ranks.emplace_back(text->text, Ink(label));
       for (const auto& [name, rect] : hud)
         if (Touch(label, rect))
           clashes.push_back((text ? text->text : canvas->GetObject().name) + " on " + name + " at frame " +
                             std::to_string(frame_));
     }
+    // Two ranks that meet have a few frames for one to fade (it goes at RankLabels::kFadeOutPerSecond).
+    bool stacked = false;
+    for (size_t i = 0; i < ranks.size(); ++i)
+      for (size_t j = i + 1; j < ranks.size(); ++j)
+        if (Touch(ranks[i].second, ranks[j].second)) {
+          stacked = true;
+          if (++stackedFrames_ > kFadeFrames)
+            clashes.push_back(ranks[i].first + " on " + ranks[j].first + " at frame " + std::to_string(frame_));
+        }
+    if (!stacked) stackedFrames_ = 0;
     ++frame_;
   }
 
  private:
+  static constexpr int kFadeFrames = 8;
   int frame_ = 0;
+  int stackedFrames_ = 0;
 };
 
 TEST(LabelsClearOfHudTest, NoLabelTouchesTheHudInASeededRace) {

@@ -44,6 +44,10 @@ TEST(RankLabelTargets, OverlapsKeepOneLabelAndDistanceFadesThem) {
       {"fading with distance", {at(0, 16), at(3, 11.9f)}, true, {-1, 1}},
       {"behind the camera", {at(0, -4)}, true, {0}},
       {"right by the lens: gone, and hides nothing behind it", {at(0, 1.5f), at(0.1f, 9)}, true, {0, 1}},
+      // A metre apart up and down; the UI slid the higher one down off the HUD by about that much.
+      {"one above another, apart", {at(0, 8), Label{Vec3(0, 1, 8.5f), {0.96f, 0.38f}}}, true, {1, 1}},
+      {"slid onto another: the nearer stays", {at(0, 8), Label{Vec3(0, 1, 8.5f), {0.96f, 0.38f}, false, false, 98}},
+       true, {1, 0}},
       {"a knocked-off bot's label goes and uncovers the one behind", {at(0, 5, false, true), at(0, 8)}, true, {0, 1}},
   };
   for (const Case& c : cases) {
@@ -68,19 +72,25 @@ class RankLabelsInGameTest : public testsupport::ScreensTest {
     for (const auto& bot : gm->levelController->enemies) texts.push_back(bot->position.Get());
     return texts;
   }
-  /// Labels drawn at least half opaque whose text boxes cross on screen.
+  /// Labels drawn at least half opaque whose text boxes cross on screen, where the UI
+  /// draws them (slid clear of the HUD).
   int Overlapping() const {
     const engine::Camera* cam = engine::Camera::Main();
     std::vector<Vec3> shown;
     for (engine::Text* t : Labels())
-      if (t->GetObject().ActiveInHierarchy() && t->GetAlpha() > 0.5f)
-        shown.push_back(cam->WorldToScreenPoint(t->GetTransform().Position()));
+      if (t->GetObject().ActiveInHierarchy() && t->GetAlpha() > 0.5f) {
+        const auto* canvas = t->GetComponent<engine::Canvas>();
+        const float slid = canvas ? canvas->Slid() : 0;
+        shown.push_back(cam->WorldToScreenPoint(t->GetTransform().Position()) + Vec3(0, slid, 0));
+      }
+    // Each label's ink is as big as its own distance makes it.
+    const float perMetreAtOne = 960 / (2 * std::tan(glm::radians(cam->fieldOfView) / 2));
+    auto half = [&](const Vec3& s) { return engine::Vec2(0.48f, 0.19f) * (RankLabels::kInkShare * perMetreAtOne / s.z); };
     int n = 0;
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j) {
-        const float scale = 960 / (2 * std::tan(glm::radians(cam->fieldOfView) / 2)) / std::min(shown[i].z, shown[j].z);
-        n += std::fabs(shown[i].x - shown[j].x) < 0.96f * RankLabels::kInkShare * scale &&
-             std::fabs(shown[i].y - shown[j].y) < 0.38f * RankLabels::kInkShare * scale;
+        const engine::Vec2 reach = half(shown[i]) + half(shown[j]);
+        n += std::fabs(shown[i].x - shown[j].x) < reach.x && std::fabs(shown[i].y - shown[j].y) < reach.y;
       }
     return n;
   }
@@ -92,13 +102,14 @@ TEST_F(RankLabelsInGameTest, HiddenBehindTheMenuAndNeverStackedInTheRace) {
   for (engine::Text* t : Labels()) EXPECT_FLOAT_EQ(t->GetAlpha(), 0) << "behind the menu: " << t->text;
   PlayToRace();
   EXPECT_EQ(gm->levelController->player->position->GetAlpha(), 1) << "the player's label shows from the start";
-  int shown = 0;
+  int botsShown = 0;
   for (int second = 0; second < 12; ++second) {
     EXPECT_EQ(Overlapping(), 0) << "at " << second << " s";
-    for (engine::Text* t : Labels()) shown += t->GetAlpha() > 0.5f;
+    for (engine::Text* t : Labels()) botsShown += t != gm->levelController->player->position.Get() && t->GetAlpha() > 0.5f;
     RunSeconds(1);
   }
-  EXPECT_GT(shown, 12 * 2) << "bots' labels show too, not only the player's";
+  // Bots' labels show too, not only the player's (fewer near the top, where they give way to the HUD).
+  EXPECT_GE(botsShown, 4);
 }
 
 // At GO every racer wears its own rank: the player's is worked out at once rather

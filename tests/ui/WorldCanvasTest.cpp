@@ -88,6 +88,8 @@ TEST_F(KeepClearTest, ALabelSlidesOffTheBandOrFadesWhereItMayNotMove) {
   EXPECT_FALSE(Touch(LabelRect(), BandRect())) << "slid clear";
   EXPECT_NEAR(LabelRect().Center().x, 270, 1) << "only up or down";
   EXPECT_FLOAT_EQ(label->GetComponent<Canvas>()->Visibility(), 1);
+  const float centreY = LabelRect().Center().y;
+  EXPECT_NEAR(label->GetComponent<Canvas>()->Slid(), centreY - 480, 1) << "it says how far it went";
 
   // A mark that stays where it is (a pad's) fades out instead, and draws nothing.
   label->GetComponent<Canvas>()->slidesClear = false;
