@@ -90,6 +90,7 @@ engine::Routine GameManager::LoadLevel(bool next) {
   SetTempMoney(0);
   SetTempKill(0);
   SetPosition(8);
+  newBest_ = false;
   SetEnviDefault(engine::Random::Value() > 0.5f);
   if (camMove) camMove->ResetCamera();
   engine::Scene& scene = engine::Scene::Active();
@@ -147,7 +148,8 @@ void GameManager::FinishGame(bool win) {
                      (static_cast<uint32_t>(TempKill()) * static_cast<uint32_t>(kKillScore) +
                       static_cast<uint32_t>(PositionBonus(Position())));
   SetScore(static_cast<int>(score));
-  if (Score() > BestScore()) SetBestScore(Score());
+  newBest_ = Score() > BestScore();
+  if (newBest_) SetBestScore(Score());
   if (auto* names = ResourceManager::Instance()) names->Shuffle();
   SetIsGameplay(false);
   // The won level is saved now, with the score: a player who closes the game

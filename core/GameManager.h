@@ -63,6 +63,8 @@ class GameManager : public Singleton<GameManager> {
   void SetScore(int v) { score_ = v; }
   int Multiplier() const { return multiplier_; }
   void SetMultiplier(int v) { multiplier_ = v; }
+  /// The race just scored raised the best score (the result screens celebrate it).
+  bool NewBest() const { return newBest_; }
 
   // Persisted settings: each setter writes its field and saves the record.
   // Used before Preload, they read the stored record first, so an early
@@ -109,6 +111,7 @@ class GameManager : public Singleton<GameManager> {
   bool enviDefault_ = false;
   int position_ = 0;
   int score_ = 0;
+  bool newBest_ = false;
   int multiplier_ = 0;
   int loadedStage_ = 0;
   int scoredLevel_ = 0;  // the level the last scored race was on

@@ -34,7 +34,7 @@ void UIMenu::EnableUI() {
   Bind();
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
-  if (level) level->SetText("Lvl " + std::to_string(gm->Level()));
+  if (level) level->SetText("LEVEL " + std::to_string(gm->Level()));  // the HUD's word too
   if (inputName) inputName->SetText(gm->Name());
   if (notice) notice->SetText(gm->levelController ? "" : kNoLevel);
 }

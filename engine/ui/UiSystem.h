@@ -18,6 +18,7 @@
 #include "engine/loop/Service.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -75,10 +76,14 @@ class UiSystem final : public Service {
   };
   struct Context;
   void Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot);
+  /// A world-space canvas's opacity after its near fade and keeping off `keepClear_`;
+  /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
+  float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
 
   std::vector<Entry> entries_;
   std::vector<Canvas*> canvases_;
+  std::vector<UiRect> keepClear_;  // window pixels, origin top-left
   Ref<Selectable> pressed_;
   Ref<InputField> focused_;
   UiMeshBuilder scratch_;

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "race/LevelController.h"
+#include "race/RankText.h"
 
 using namespace engine;
 
@@ -27,7 +28,7 @@ TEST_F(ScreensTest, BootShowsTheMenuWithTheSavedLevelAndNameBehindNoBlocker) {
   for (auto* screen : {&ui->countdown, &ui->gameplay, &ui->tutorial, &ui->shop, &ui->settings, &ui->win, &ui->lose,
                        &ui->leave, &ui->transition})
     EXPECT_FALSE(Shown(*screen)) << (*screen)->name;
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 1");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 1");
   EXPECT_EQ(ui->uiMenu->inputName->text, "Player");
   EXPECT_TRUE(gm->levelController) << "the first level loads during the boot";
   EXPECT_FLOAT_EQ(ui->uiLoading->currValue, 1.0f);
@@ -75,8 +76,8 @@ TEST_F(ScreensTest, PlayCountsDownThenTheRaceGoesLiveWithTheHud) {
   EXPECT_FALSE(Shown(ui->countdown));
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "level_start");
-  EXPECT_EQ(ui->uiGameplay->position->text, "8TH");
-  EXPECT_EQ(ui->uiGameplay->killCount->text, "X0");
+  EXPECT_EQ(ui->uiGameplay->position->text, RankText(gm->Position())) << "ranked at once";
+  EXPECT_EQ(ui->uiGameplay->killCount->text, "0");
   EXPECT_EQ(ui->uiGameplay->level->text, "1");
 }
 
@@ -97,7 +98,7 @@ TEST_F(ScreensTest, AWinShowsTheBoardAndContinueWipesToTheMenuOnTheNextLevel) {
   int markers = 0;
   for (auto& kill : board->playersKill) markers += kill->GetTransform().Parent()->GetObject().ActiveSelf();
   EXPECT_EQ(markers, 1);
-  EXPECT_EQ(board->playersKill[0]->text, "x2");
+  EXPECT_EQ(board->playersKill[0]->text, "2");
 
   Tap(board->cont.Get());
   EXPECT_TRUE(Shown(ui->transition));
@@ -108,7 +109,7 @@ TEST_F(ScreensTest, AWinShowsTheBoardAndContinueWipesToTheMenuOnTheNextLevel) {
   EXPECT_EQ(ui->currState, UISTATE::MENU);
   EXPECT_FALSE(Shown(ui->win));
   EXPECT_FALSE(Shown(ui->transition)) << "the wipe hides itself when uncovered";
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 2");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 2");
   EXPECT_EQ(gm->LoadedStage(), 2);
 }
 

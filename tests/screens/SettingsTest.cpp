@@ -91,7 +91,7 @@ TEST_F(ScreensTest, AMissingScreenIsReportedOnceAndSkippedSafely) {
   Finish(1, 1);
   RunSeconds(5);
   EXPECT_EQ(ui->currState, UISTATE::MENU) << "no win screen to show: back to the menu";
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 2");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 2");
 }
 
 }  // namespace
