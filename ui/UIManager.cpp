@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
+#include "services/RideSound.h"
 #include "services/PreLoader.h"
 #include "ui/UICountdown.h"
 #include "ui/UIGameplay.h"
@@ -110,6 +111,10 @@ engine::Routine UIManager::Preload() {
   if (AudioManager* audio = AudioManager::Instance()) {
     engine::Routine sounds = audio->Preload();
     co_await sounds;
+  }
+  if (RideSound* ride = RideSound::Instance()) {
+    engine::Routine rideSounds = ride->Preload();
+    co_await rideSounds;
   }
   if (GameManager* gm = GameManager::Instance()) {
     engine::Routine boot = gm->Preload();
