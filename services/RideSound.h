@@ -26,9 +26,9 @@ class RideSound : public Singleton<RideSound> {
 
   // Levels (source volumes, 0..1) and rates: the water runs from a trickle at
   // the slowest speed to a rush at the fastest; the music sits under the effects.
-  static constexpr float kWaterSlow = 0.3f, kWaterFast = 0.65f, kWaterInAir = 0.1f;
+  static constexpr float kWaterSlow = 0.2f, kWaterFast = 0.45f, kWaterInAir = 0.06f;
   static constexpr float kWaterPitchSlow = 0.8f, kWaterPitchFast = 1.25f;
-  static constexpr float kWindSlow = 0.35f, kWindFast = 0.7f;
+  static constexpr float kWindSlow = 0.25f, kWindFast = 0.5f;
   static constexpr float kMenuMusic = 0.6f, kRaceMusic = 0.5f;
 
   /// Adds the sources and loads the ride's clips and the race music, one a physics step.

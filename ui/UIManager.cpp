@@ -112,10 +112,9 @@ engine::Routine UIManager::Preload() {
     engine::Routine sounds = audio->Preload();
     co_await sounds;
   }
-  if (RideSound* ride = RideSound::Instance()) {
-    engine::Routine rideSounds = ride->Preload();
-    co_await rideSounds;
-  }
+  // The ride's sounds load beside the rest of the boot, within its waits: the
+  // boot keeps its length, and a seeded run its course.
+  if (RideSound* ride = RideSound::Instance()) ride->StartRoutine(ride->Preload());
   if (GameManager* gm = GameManager::Instance()) {
     engine::Routine boot = gm->Preload();
     co_await boot;
