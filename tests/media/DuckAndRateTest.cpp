@@ -2,12 +2,16 @@
 // at the rate it is given, smoothly round its seam.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "MediaFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixRecorder.h"
 #include "engine/audio/NullMix.h"
 
 using namespace engine;
@@ -88,6 +92,45 @@ TEST(RenderLoopTest, RateAndVolumeGlideOverABufferInsteadOfStepping) {
   for (size_t f = 924; f < 1024; ++f) lastPeak = std::max(lastPeak, std::abs(static_cast<int>(out[2 * f])));
   EXPECT_GT(firstPeak, 17000) << "the buffer starts at the old volume";
   EXPECT_LT(lastPeak, 2000) << "and ends at the new one";
+}
+
+// The real mixer (SDL's dummy driver plays in real time): a looping voice is
+// rendered at its rate and volume by the channel's effect.
+TEST_F(DuckTest, TheMixerPlaysALoopAtItsRate) {
+  const std::string store = testsupport::FreshDir("tone-store");
+  std::filesystem::create_directories(store + "/Audio");
+  ASSERT_TRUE(WriteWav(store + "/Audio/Tone.wav", {1, 44100, SineLoop()}));
+  EngineConfig config;
+  config.resourcesDir = store;
+  Boot(config);
+  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
+  Install();
+  if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
+  auto* tone = scene().CreateObject("Tone")->AddComponent<AudioSource>();
+  tone->playOnAwake = false;
+  tone->loop = true;
+  tone->pitch = 1.5f;
+  tone->clip = Audio::LoadClip("Audio/Tone");
+  ASSERT_TRUE(tone->clip && tone->clip->GetNative());
+
+  MixRecorder::Start();
+  tone->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const MixRecording rec = MixRecorder::Stop();
+  ASSERT_EQ(rec.channels, 2);
+  // Count over the part where the tone sounds (the device may start with silence).
+  size_t first = 0;
+  while (first < rec.samples.size() && std::abs(rec.samples[first]) < 1000) ++first;
+  first -= first % 2;
+  const size_t frames = (rec.samples.size() - first) / 2;
+  ASSERT_GT(frames, static_cast<size_t>(rec.rate / 4)) << "a quarter of a second at least";
+  int crossings = 0, peak = 0;
+  for (size_t f = 1; f < frames; ++f) {
+    crossings += (rec.samples[first + 2 * f - 2] < 0) != (rec.samples[first + 2 * f] < 0);
+    peak = std::max(peak, std::abs(static_cast<int>(rec.samples[first + 2 * f])));
+  }
+  EXPECT_NEAR(crossings / 2.0 * rec.rate / static_cast<double>(frames), 441 * 1.5, 441 * 1.5 * 0.03);
+  EXPECT_NEAR(peak, 20000, 600) << "at its own level";
 }
 
 }  // namespace
