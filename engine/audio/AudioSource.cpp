@@ -23,10 +23,12 @@ void AudioSource::Play() {
   AudioBackend& out = AudioBackend::Current();
   if (main_) out.Stop(main_);
   main_ = 0;
+  playing_.reset();
   Apply();
   if (!clip) return;
   out.Record({clip->Name(), GetObject().name, AudioEventKind::Play, mute, loop, volume, Rate()});
   main_ = out.Start(*clip, Level(), loop);
+  playing_ = main_ ? clip : nullptr;
   if (main_ && loop) out.SetPitch(main_, Rate());
 }
 
@@ -49,6 +51,7 @@ void AudioSource::Stop() {
   if (main_) out.Stop(main_);
   for (const auto& s : shots_) out.Stop(s.first);
   main_ = 0;
+  playing_.reset();
   shots_.clear();
 }
 

@@ -54,6 +54,7 @@ class AudioSource : public Component {
   float Level(float scale = 1) const;
 
   AudioVoice main_ = 0;
+  AudioClipHandle playing_;  // the play's clip, alive while a looping voice reads it
   std::vector<std::pair<AudioVoice, float>> shots_;  // voice, volume scale
   float Rate() const;
 
