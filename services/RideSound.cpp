@@ -48,8 +48,9 @@ engine::Routine RideSound::Preload() {
   const std::pair<std::string, std::shared_ptr<const engine::AudioClip>*> loads[] = {
       {RIDE_PATH + "Water", &waterClip_}, {RIDE_PATH + "Wind", &windClip_}, {RIDE_PATH + "Boost", &boostClip_},
       {RIDE_PATH + "Land", &landClip_},   {RaceMusicPath(), &raceClip_}};
-  for (const auto& [path, slot] : loads) {
-    engine::Routine load = PreLoader::LoadAudio(path, [slot](auto clip) { *slot = clip; });
+  for (const auto& entry : loads) {
+    auto* slot = entry.second;  // named: the browser build's compiler captures no structured binding
+    engine::Routine load = PreLoader::LoadAudio(entry.first, [slot](auto clip) { *slot = clip; });
     co_await load;
   }
   water_->clip = waterClip_;
