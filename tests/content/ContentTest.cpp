@@ -106,7 +106,11 @@ RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopil
   std::ifstream in(report);
   RaceResult r;
   std::getline(in, r.line);
-  for (const auto& e : AudioBackend::Recorded()) r.sounds.push_back(e.clip);
+  // The audio manager's own sounds (its music and effects, on its object); the ride's play beside them.
+  const auto& played = AudioBackend::Recorded();
+  const auto music = std::find_if(played.begin(), played.end(), [](const auto& e) { return e.clip == "WaterStream"; });
+  for (const auto& e : played)
+    if (music != played.end() && e.source == music->source) r.sounds.push_back(e.clip);
   return r;
 }
 
