@@ -62,7 +62,7 @@ UiRenderer& UiSystem::Renderer() {
 
 void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Draw(framebufferWidth, framebufferHeight); }
 
-void UiSystem::UpdateLayout() {
+void UiSystem::UpdateLayout(bool worldSpace) {
   entries_.clear();
   canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
   // World-space labels belong to the scene: they draw under every screen, then by sort order.
@@ -80,6 +80,7 @@ void UiSystem::UpdateLayout() {
   keepClear_.clear();
   size_t screenEntries = 0;
   for (const bool world : {false, true}) {
+    if (world && !worldSpace) break;
     for (Canvas* canvas : canvases_) {
       if (canvas->worldSpace != world || !canvas->IsActiveAndEnabled()) continue;
       Vec2 origin(0);
@@ -265,8 +266,9 @@ void UiSystem::ApplySafeArea() {
 void UiSystem::OnInput() {
   ApplySafeArea();
   InputState& input = Input::State();
-  // Every frame, drawn or not: controls notice direct field writes here.
-  UpdateLayout();
+  // Every frame, drawn or not: controls notice direct field writes here. The
+  // scene's labels hold no controls: they are laid out only when drawn.
+  UpdateLayout(false);
   const Vec2 at = input.PointerPosition();
 
   if (input.PointerPressed()) {

@@ -45,8 +45,9 @@ class UiSystem final : public Service {
   /// Hands Screen::SafeArea() to the canvases if it differs from what they last got.
   void ApplySafeArea();
 
-  /// Lays out every shown canvas for the current screen size.
-  void UpdateLayout();
+  /// Lays out every shown canvas for the current screen size; `worldSpace` false
+  /// leaves world-space canvases (labels in the scene, never touched) as they were.
+  void UpdateLayout(bool worldSpace = true);
   /// Lays out, rebuilds changed meshes and gathers the frame's draw list.
   /// `density`: framebuffer pixels per window pixel (text bakes at that size).
   const UiDrawList& BuildDrawList(float density = 1.0f);

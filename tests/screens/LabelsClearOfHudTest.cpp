@@ -15,6 +15,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "race/RankLabels.h"
 #include "ui/UIManager.h"
 
@@ -32,7 +33,8 @@ UiRect Ink(const UiRect& box) {
   return {box.Center() - half, box.Center() + half};
 }
 
-// Looks at the frame's layout after the racers and the labels have moved.
+// Lays the frame out as its drawing does, after the racers and the labels have
+// moved (the scene's labels are laid out only for drawing), and looks at it.
 class HudWatch : public engine::Component {
  public:
   int labelsSeen = 0;
@@ -41,6 +43,7 @@ class HudWatch : public engine::Component {
   void LateUpdate() override {
     UIManager* ui = UIManager::Instance();
     if (!ui || !ui->gameplay || !ui->gameplay->ActiveInHierarchy()) return;
+    engine::UiSystem::Current()->UpdateLayout();
     // The HUD's elements: every shown child of the screen but the pause dialog and the kill pop.
     std::vector<std::pair<std::string, UiRect>> hud;
     for (engine::Transform* child : ui->gameplay->GetTransform().Children()) {
