@@ -21,10 +21,24 @@ endif()
 # game needs them. The script gzips both for the server.
 set(FLUME_WEB_STAGE "${CMAKE_BINARY_DIR}/web-resources")
 file(GLOB_RECURSE FLUME_WEB_RESOURCE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+# The effects ship as Ogg Vorbis, a ninth of their WAV size, written by the desktop
+# build's sfxgen (build the release preset first; without it they ship as WAV).
+set(FLUME_WEB_SFXGEN "${FLUME_NATIVE_BUILD}/sfxgen")
+set(FLUME_WEB_OGG "${CMAKE_BINARY_DIR}/web-ogg")
+if(EXISTS "${FLUME_WEB_SFXGEN}")
+  set(FLUME_WEB_OGG_STEP COMMAND "${FLUME_WEB_SFXGEN}" --ogg "${FLUME_WEB_OGG}")
+  set(FLUME_WEB_OGG_ARGS --ogg "${FLUME_WEB_OGG}")
+else()
+  message(WARNING "${FLUME_WEB_SFXGEN} is missing: the browser build's effects ship as WAV (build the release preset first)")
+  set(FLUME_WEB_OGG_STEP)
+  set(FLUME_WEB_OGG_ARGS)
+  set(FLUME_WEB_SFXGEN)
+endif()
 add_custom_command(OUTPUT "${FLUME_WEB_STAGE}/.staged"
-  COMMAND "${FLUME_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py"
+  ${FLUME_WEB_OGG_STEP}
+  COMMAND "${FLUME_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py" ${FLUME_WEB_OGG_ARGS}
     "${CMAKE_SOURCE_DIR}/resources" "${FLUME_FONT_DIR}" "${FLUME_WEB_STAGE}" "${FLUME_SITE_DIR}"
-  DEPENDS ${FLUME_WEB_RESOURCE_FILES} "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py"
+  DEPENDS ${FLUME_WEB_RESOURCE_FILES} "${CMAKE_SOURCE_DIR}/tools/web/stage-resources.py" ${FLUME_WEB_SFXGEN}
   COMMENT "Staging the resources for the browser")
 add_custom_target(web_resources DEPENDS "${FLUME_WEB_STAGE}/.staged")
 add_dependencies(flumerush web_resources)

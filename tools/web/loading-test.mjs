@@ -115,7 +115,7 @@ try {
 
   // Damaged downloads, each on its own copy of the site.
   const index = JSON.parse(readFileSync(join(site, 'flumerush-files.json'), 'utf8'));
-  const clip = index.data.files.find((f) => f[0] === 'Audio/SFX/Hit.wav');
+  const clip = index.data.files.find((f) => f[0].startsWith('Audio/SFX/Hit.'));
   const cases = [
     { name: 'missing', error: 'missing', spoil: (dir) => rmSync(join(dir, 'flumerush.data')) },
     { name: 'truncated', error: 'damaged', spoil: (dir) => truncateSync(join(dir, 'flumerush.data'), index.data.size >> 1) },

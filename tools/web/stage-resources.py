@@ -9,8 +9,10 @@ path, start and end), which the page unpacks into the game's file system. The
 level templates (most of the store) are not in it: they go to SITE/levels, one
 file each and all of them in one pack (levels.json: path -> text), which the
 page fetches as the game needs them. Each gets a gzipped copy for the server.
+With --ogg DIR the effects' WAV files give way to the Ogg Vorbis files of the
+same names in DIR (sfxgen --ogg writes them; the game finds either).
 
-    stage-resources.py RESOURCES FONT_DIR STAGE SITE
+    stage-resources.py [--ogg DIR] RESOURCES FONT_DIR STAGE SITE
 """
 import gzip
 import json
@@ -33,7 +35,7 @@ def compact_json(source):
     return json.dumps(data, ensure_ascii=False, separators=(",", ":"), allow_nan=False)
 
 
-def stage_store(resources, stage, levels):
+def stage_store(resources, stage, levels, ogg_dir):
     pack = {}
     for root, _, files in os.walk(resources):
         for name in sorted(files):
@@ -48,7 +50,10 @@ def stage_store(resources, stage, levels):
                 continue
             target = os.path.join(stage, relative)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            if name.endswith(".json"):
+            ogg = ogg_dir and name.endswith(".wav") and os.path.join(ogg_dir, name[:-4] + ".ogg")
+            if ogg and os.path.isfile(ogg):
+                shutil.copyfile(ogg, target[:-4] + ".ogg")
+            elif name.endswith(".json"):
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(compact_json(source))
             else:
@@ -85,15 +90,19 @@ def gzip_copy(path):
 
 
 def main():
-    if len(sys.argv) != 5:
+    args = sys.argv[1:]
+    ogg_dir = None
+    if args[:1] == ["--ogg"] and len(args) > 1:
+        ogg_dir, args = args[1], args[2:]
+    if len(args) != 4:
         sys.exit(__doc__)
-    resources, font_dir, stage, site = sys.argv[1:]
+    resources, font_dir, stage, site = args
     levels = os.path.join(site, "levels")
     shutil.rmtree(stage, ignore_errors=True)
     shutil.rmtree(levels, ignore_errors=True)
     os.makedirs(levels)
     os.makedirs(stage)
-    stage_store(resources, stage, levels)
+    stage_store(resources, stage, levels, ogg_dir)
     stage_fonts(font_dir, stage)
     pack(stage, site)
     gzip_copy(os.path.join(site, "flumerush.data"))

@@ -93,7 +93,7 @@
 
   // A download read to its end, its progress reported as it arrives; `size` is
   // what it must come to (a shorter or longer file is damaged).
-  async function download(url, size, part) {
+  async function download(url, size, part, expectedSize) {
     let response;
     try {
       response = await fetch(url);
@@ -114,8 +114,12 @@
       if (step.done) break;
       chunks.push(step.value);
       loaded += step.value.length;
-      if (part && size) progress(part, loaded / size);
+      if (part && (size || expectedSize)) {
+        if (!size) expectedSize.then((n) => { size = n; });
+        if (size) progress(part, loaded / size);
+      }
     }
+    if (expectedSize) size = await expectedSize;
     if (size && loaded !== size) throw new LoadError('damaged', `${url} has ${loaded} bytes where ${size} were expected`);
     const bytes = new Uint8Array(loaded);
     let at = 0;
@@ -132,12 +136,41 @@
     }
   }
 
-  // What the site holds: the resource pack's index and the sizes of the two big files.
+  // What the site holds: the resource pack's index and the sizes of the two big
+  // files. All three start at once; the sizes are checked when both have come.
   const files = downloadJson('flumerush-files.json');
-  const wasmBytes = files.then((f) => download('flumerush.wasm', f.wasm, 'wasm'));
-  const dataBytes = files.then((f) => download('flumerush.data', f.data.size, 'data'));
-  wasmBytes.catch(fail);
+  const sizeOf = (what) => files.then((f) => (what === 'wasm' ? f.wasm : f.data.size), () => 0);
+  const dataBytes = Promise.all([download('flumerush.data', 0, 'data', sizeOf('data')), files]).then(([bytes]) => bytes);
   dataBytes.catch(fail);
+  // The code is compiled while it downloads; its bytes are counted on the way.
+  const wasmModule = (async () => {
+    let response;
+    try {
+      response = await fetch('flumerush.wasm');
+    } catch (e) {
+      throw new LoadError('network', 'flumerush.wasm: ' + e.message);
+    }
+    if (!response.ok) throw new LoadError(response.status === 404 ? 'missing' : 'network', 'flumerush.wasm: HTTP ' + response.status);
+    const expected = await sizeOf('wasm');
+    let loaded = 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        loaded += chunk.length;
+        if (expected) progress('wasm', loaded / expected);
+        out.enqueue(chunk);
+      },
+    }));
+    let module;
+    try {
+      module = await WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+    } catch (e) {
+      throw new LoadError(expected && loaded !== expected ? 'damaged' : 'network',
+                          `flumerush.wasm (${loaded} of ${expected} bytes) does not compile: ${e.message}`);
+    }
+    if (expected && loaded !== expected) throw new LoadError('damaged', `flumerush.wasm has ${loaded} bytes where ${expected} were expected`);
+    return module;
+  })();
+  wasmModule.catch(fail);
 
   function writeFile(path, bytes) {
     const full = kResourcesDir + '/' + path;
@@ -226,11 +259,10 @@
     arguments: flagsFromAddress(location.search),
     print: onLine,
     printErr: onErrorLine,
-    // The page fetched the code itself (progress, sizes checked): compile it from those bytes.
+    // The page fetched and compiled the code itself (progress shown, size checked).
     instantiateWasm: (imports, done) => {
-      wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports).catch((e) => {
-        throw new LoadError('damaged', 'flumerush.wasm does not compile: ' + e.message);
-      })).then((result) => done(result.instance, result.module), fail);
+      wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch(fail);
       return {};
     },
     preRun: [() => {
