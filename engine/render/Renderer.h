@@ -75,8 +75,10 @@ class Renderer final : public Service {
   /// with a depth-reading surface in view, until a frame whose camera asks for none.
   bool HasDepthTexture() const;
 
-  /// Called after the 3D pass with the GL context current and the scene's target
-  /// bound (depth still usable); the arguments are the target's size. Returns an id.
+  /// Called after the 3D pass with the GL context current and a window-sized target
+  /// bound: the scene's own when it has the window's size (depth still usable),
+  /// otherwise the window's picture with the 3D scaled up into it (no scene depth).
+  /// The arguments are that target's size, the window's. Returns an id.
   int AddOverlay(std::function<void(int fbWidth, int fbHeight)> overlay);
   void RemoveOverlay(int id);
   /// Camera-facing quads drawn this frame only (call each frame, before the render phase).
