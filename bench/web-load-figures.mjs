@@ -38,50 +38,59 @@ async function menuTime(page, seconds = 90) {
   return null;
 }
 
-for (const [name, site] of sites) {
-  const live = await serve(site);
-  const times = [], bytes = [];
-  let offline = null;
-  for (let i = 0; i < loads; ++i) {
+// The sites take turns, load by load, so a busy machine weighs on both alike.
+const servers = await Promise.all(sites.map(([, site]) => serve(site)));
+const results = sites.map(() => ({ times: [], bytes: [], offline: null, frames: {} }));
+for (let i = 0; i < loads; ++i) {
+  for (let k = 0; k < sites.length; ++k) {
+    const live = servers[k], r = results[k];
     const browser = await Browser.launch();  // a fresh profile each time
     try {
       const page = await browser.newPage({ ...phone, scale: 2.6 });
       await throttle(page);
       const before = live.bytesSent();
       await page.navigate(`${live.url}index.html?seed=3&screenshot-dir=/shots`);
-      const t = await menuTime(page);
-      bytes.push(live.bytesSent() - before);
-      times.push(t);
+      r.times.push(await menuTime(page));
+      r.bytes.push(live.bytesSent() - before);
       if (i === 0) {  // the second visit, offline, once the site had time to settle in
-        await new Promise((r) => setTimeout(r, 8000));
+        await new Promise((res) => setTimeout(res, 8000));
         await throttle(page, true);
         await page.navigate(page.url).catch(() => {});
-        offline = await menuTime(page, 30);
+        r.offline = await menuTime(page, 30);
       }
     } finally {
       await browser.close();
     }
   }
-  console.log(`${name} (${site}): bytes before the menu ${(median(bytes) / 1e6).toFixed(2)} MB; ` +
-              `load to the menu at 10 Mbit/s, 100 ms, DPR 2.6: median ${median(times).toFixed(0)} ms ` +
-              `(${times.map((t) => (t ? t.toFixed(0) : 'none')).join(', ')}); ` +
-              `second visit offline: ${offline ? offline.toFixed(0) + ' ms to the menu' : 'no menu'}`);
-
-  for (const scale of [1, 2.6]) {
+}
+for (const scale of [1, 2.6]) {
+  for (let k = 0; k < sites.length; ++k) {
     const browser = await Browser.launch();
     try {
       const page = await browser.newPage({ ...phone, scale });
-      await page.navigate(`${live.url}index.html?autoplay&races=1&seed=3&fixed-dt=${kFixedDt}`);
+      await page.navigate(`${servers[k].url}index.html?autoplay&races=1&seed=3&fixed-dt=${kFixedDt}`);
       await page.waitFor('window.flume && flume.frames.length > 400', 'the race did not run 400 frames', 600);
-      const frames = (await page.evaluate('flume.frames.slice(100, 400)'));
-      const work = frames.map((f) => f[1]);
-      const gaps = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
-      console.log(`  frames at DPR ${scale} (frames 100-400): work median ${median(work).toFixed(1)} ms, p95 ${pct(work, 0.95).toFixed(1)} ms; ` +
-                  `interval median ${median(gaps).toFixed(1)} ms`);
+      results[k].frames[scale] = await page.evaluate('flume.frames.slice(100, 400)');
     } finally {
       await browser.close();
     }
   }
+}
+for (let k = 0; k < sites.length; ++k) {
+  const [name, site] = sites[k], r = results[k];
+  console.log(`${name} (${site}): bytes before the menu ${(median(r.bytes) / 1e6).toFixed(2)} MB; ` +
+              `load to the menu at 10 Mbit/s, 100 ms, DPR 2.6: median ${median(r.times).toFixed(0)} ms ` +
+              `(${r.times.map((t) => (t ? t.toFixed(0) : 'none')).join(', ')}); ` +
+              `second visit offline: ${r.offline ? r.offline.toFixed(0) + ' ms to the menu' : 'no menu'}`);
+  for (const scale of [1, 2.6]) {
+    const frames = r.frames[scale];
+    const work = frames.map((f) => f[1]);
+    const gaps = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
+    console.log(`  frames at DPR ${scale} (frames 100-400): work median ${median(work).toFixed(1)} ms, p95 ${pct(work, 0.95).toFixed(1)} ms; ` +
+                `interval median ${median(gaps).toFixed(1)} ms`);
+  }
+}
+for (const live of servers) {
   live.server.close();
   live.server.closeAllConnections();
 }

@@ -13,10 +13,18 @@ import os
 import subprocess
 import sys
 
-# What a visit needs, all of it, so that the next one works without a network.
-KEPT = ["./", "index.html", "flumerush-page.js", "flumerush-page.css", "manifest.webmanifest", "flumerush.js",
-        "flumerush.wasm", "flumerush.data", "flumerush-files.json", "levels/levels.json", "icon-192.png",
-        "icon-512.png", "icon-maskable-512.png"]
+# What a visit needs, all of it, so that the next one works without a network:
+# every file of the site's top folder (the page's own scripts included, whatever
+# their number) and the level pack; not the gzipped copies, the pack's bare index
+# (flumerush-files.json holds it) or the worker itself.
+KEPT_TYPES = (".html", ".js", ".css", ".png", ".webmanifest", ".json", ".wasm", ".data")
+LEFT_OUT = {"flumerush-sw.js", "flumerush.data.json"}
+
+
+def kept_files(site):
+    names = sorted(n for n in os.listdir(site) if os.path.isfile(os.path.join(site, n)) and n.endswith(KEPT_TYPES)
+                   and n not in LEFT_OUT)
+    return ["./"] + names + ["levels/levels.json"]
 
 
 def main():
@@ -27,8 +35,9 @@ def main():
         index = json.load(f)
     files = {"wasm": os.path.getsize(os.path.join(site, "flumerush.wasm")), "data": index}
     write_if_changed(os.path.join(site, "flumerush-files.json"), json.dumps(files, separators=(",", ":")))
+    kept = kept_files(site)
     digest = hashlib.sha256()
-    for name in KEPT[1:]:
+    for name in kept[1:]:
         path = os.path.join(site, name)
         if not os.path.isfile(path):
             sys.exit(f"stamp-service-worker: {path} is missing")
@@ -36,7 +45,7 @@ def main():
             digest.update(name.encode() + b"\0" + f.read())
     with open(template, encoding="utf-8") as f:
         text = f.read()
-    text = text.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16])).replace("'@FILES@'", json.dumps(KEPT))
+    text = text.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16])).replace("'@FILES@'", json.dumps(kept))
     write_if_changed(os.path.join(site, "flumerush-sw.js"), text)
 
 
