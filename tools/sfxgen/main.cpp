@@ -1,7 +1,8 @@
 // sfxgen: synthesises the game's sound effects as 16-bit 44.1 kHz WAV files and
 // its loops (the music, the ride's water and wind) as Ogg Vorbis, each in its
-// folder (SFX/, BGM/, Ride/). Usage: sfxgen OUTPUT_FOLDER (the game's is
-// resources/Audio).
+// folder (SFX/, BGM/, Ride/). Usage: sfxgen [--ogg] OUTPUT_FOLDER (the game's is
+// resources/Audio). With --ogg every clip is Ogg Vorbis: what the browser build
+// ships, where the download matters more than the decoding.
 // The output is byte-for-byte reproducible; the tests re-run it and compare.
 #include <cmath>
 #include <cstdint>
@@ -55,18 +56,20 @@ std::string Wav(const sfx::Clip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sfxgen OUTPUT_FOLDER\n");
+  const bool allOgg = argc == 3 && std::string(argv[1]) == "--ogg";
+  if (argc != 2 && !allOgg) {
+    std::fprintf(stderr, "usage: sfxgen [--ogg] OUTPUT_FOLDER\n");
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
+  const std::filesystem::path folder = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (const auto& clip : sfx::RenderAll()) {
     // Loops are long: compressed. The effects are short: PCM, ready to play.
     std::filesystem::create_directories(folder / clip.folder, ec);
-    const auto file = folder / clip.folder / (clip.name + (clip.loop ? ".ogg" : ".wav"));
-    const std::string bytes = clip.loop ? sfx::OggVorbis(clip, clip.folder == "Ride" ? kRideQuality : kMusicQuality) : Wav(clip);
+    const bool ogg = clip.loop || allOgg;
+    const auto file = folder / clip.folder / (clip.name + (ogg ? ".ogg" : ".wav"));
+    const std::string bytes = ogg ? sfx::OggVorbis(clip, clip.folder == "Ride" ? kRideQuality : kMusicQuality) : Wav(clip);
     if (bytes.empty()) {
       std::fprintf(stderr, "sfxgen: cannot encode %s\n", file.c_str());
       return 1;
