@@ -82,14 +82,17 @@ void Autopilot::ZigZag(engine::InputState& input) {
 engine::Button* Autopilot::ButtonToPress() const {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->Booted() || Shown(ui->raycast) || Shown(ui->transition)) return nullptr;
+  engine::Button* button = nullptr;
   switch (ui->currState) {
     case UISTATE::MENU:
       if (Shown(ui->settings) || Shown(ui->leave) || !ui->uiMenu) return nullptr;
-      return ui->uiMenu->play.Get();
-    case UISTATE::WIN: return ui->uiWin ? ui->uiWin->cont.Get() : nullptr;
-    case UISTATE::LOSE: return ui->uiLose ? ui->uiLose->retry.Get() : nullptr;
+      button = ui->uiMenu->play.Get();
+      break;
+    case UISTATE::WIN: button = ui->uiWin ? ui->uiWin->cont.Get() : nullptr; break;
+    case UISTATE::LOSE: button = ui->uiLose ? ui->uiLose->retry.Get() : nullptr; break;
     default: return nullptr;
   }
+  return button && button->GetObject().ActiveInHierarchy() ? button : nullptr;
 }
 
 void Autopilot::PressButtons(engine::InputState& input) {
@@ -102,11 +105,14 @@ void Autopilot::PressButtons(engine::InputState& input) {
   UIManager* ui = UIManager::Instance();
   const int state = ui ? static_cast<int>(ui->currState) : -1;
   const double now = engine::Time::RealtimeSinceStartup();
-  if (state != lastState_) {
+  engine::Button* button = ButtonToPress();
+  // The look starts when the button comes up, not when the state is named: the
+  // menu is the state before it is on screen, and a tap then finds nothing there.
+  if (state != lastState_ || button != lookingAt_.Get()) {
     lastState_ = state;
+    lookingAt_ = button;
     stateSince_ = now;
   }
-  engine::Button* button = ButtonToPress();
   if (!button || !button->IsInteractable() || now - stateSince_ < kLookSeconds) return;
   const auto* rt = button->GetComponent<engine::RectTransform>();
   if (!rt) return;

@@ -58,6 +58,7 @@ class Autopilot final : public engine::InputSource {
   engine::Vec2 tapAt_{0};
   int lastState_ = -1;
   double stateSince_ = 0;
+  engine::Ref<engine::Button> lookingAt_;  // the button the look is on
   uint64_t raceFrames_ = 0;
   engine::Ref<LevelController> boostsOf_;
   std::vector<engine::Ref<engine::BoxCollider>> boosts_;  // the level's boosts, by z
