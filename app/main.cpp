@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
   report->races = races;
   if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);
-  const int status = eng.Run();
+  int status = eng.Run();
+  if (autopilot.GaveUp()) status = 1;
   if (frameStats && !frameStats->Write()) return 1;
   return status;
 }

@@ -48,6 +48,7 @@ UserData& GameManager::Record() const {
 
 void GameManager::PrepareStage(int stage) {
   if (stage < 1 || stage > Const::TOTAL_LEVEL) return;  // past the last level the load draws one at random
+  if (unusableStages_.count(stage)) return;             // its stand-in is already loaded
   if (!engine::Resources::LoadsInBackground()) return;   // done at once it would only stall the landing
   preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
     auto level = engine::Resources::LoadTemplate(path);
@@ -56,28 +57,44 @@ void GameManager::PrepareStage(int stage) {
   });
 }
 
+std::string GameManager::StageProblem(int stage, std::shared_ptr<const engine::Template>& level) {
+  if (unusableStages_.count(stage)) return "it could not be used earlier in this run";
+  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
+  std::string problem = level ? LevelContract::Check(*level) : "it could not be loaded";
+  if (!problem.empty()) {
+    unusableStages_.insert(stage);
+    level.reset();
+  }
+  return problem;
+}
+
 engine::SceneObject* GameManager::InstantiateStage(int stage) {
   // A level prepared ahead is in the template cache once done (else the load would parse it twice).
   if (preparedLevel_) preparedLevel_->Wait();
   preparedLevel_.reset();
-  std::string problem;
-  auto level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
-  if (!level) problem = "it could not be loaded";
-  else problem = LevelContract::Check(*level);
+  std::shared_ptr<const engine::Template> level;
+  const bool knownBroken = unusableStages_.count(stage) > 0;
+  const std::string problem = StageProblem(stage, level);
+  int played = stage;
   if (!problem.empty()) {
-    if (stage == 1) {
-      // Every later load would fail the same way: say it once per run.
-      if (!reportedNoLevel_)
-        engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
-      reportedNoLevel_ = true;
-      loadedStage_ = 0;
-      return nullptr;
+    // Any level beats none: level 1, else the first other template that loads. The
+    // saved level stays as it is; only the track raced is another.
+    played = 0;
+    for (int other = 1; other <= Const::TOTAL_LEVEL && !played; ++other) {
+      if (other == stage || !engine::Resources::Exists(Const::STAGE_PATH + std::to_string(other), ".json")) continue;
+      std::shared_ptr<const engine::Template> candidate;
+      if (StageProblem(other, candidate).empty()) {
+        played = other;
+        level = candidate;
+      }
     }
-    engine::Log::Error("Level template " + Const::STAGE_PATH + std::to_string(stage) + " is unusable (" + problem +
-                       "); playing level 1 instead");
-    return InstantiateStage(1);
+    // Said once per run: every later load of this level would say it again.
+    if (!knownBroken)
+      engine::Log::Error("Level template " + Const::STAGE_PATH + std::to_string(stage) + " is unusable (" + problem +
+                         (played ? "); playing level " + std::to_string(played) + " instead" : "); no level loaded"));
   }
-  loadedStage_ = stage;
+  loadedStage_ = played;
+  if (!level) return nullptr;
   loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }

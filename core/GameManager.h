@@ -3,6 +3,7 @@
 // state, scores a finished race and is the single gateway to the save record
 // (every persisted setter saves the whole record before it returns).
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,10 @@ class GameManager : public Singleton<GameManager> {
   int LoadedStage() const { return loadedStage_; }
 
  private:
+  /// The saved level's template, or another that loads when it cannot be raced; nullptr when none can.
   engine::SceneObject* InstantiateStage(int stage);
+  /// Empty, with `level` loaded, when `stage` can be raced; otherwise why not (and it is not tried again).
+  std::string StageProblem(int stage, std::shared_ptr<const engine::Template>& level);
   /// Loads `stage` and starts its collision trees on a worker, for the next LoadLevel.
   void PrepareStage(int stage);
   UserData& Record() const;
@@ -101,7 +105,7 @@ class GameManager : public Singleton<GameManager> {
   std::shared_ptr<engine::LoadRequest<engine::Template>> preparedLevel_;  // the level after a win, loading
   mutable UserData userData_;
   mutable bool userDataLoaded_ = false;
-  bool reportedNoLevel_ = false;
+  std::set<int> unusableStages_;  // level templates that failed to load or to meet the contract
   engine::RoutineHandle IFinishGame;
   int tempMoney_ = 0;
   int tempKill_ = 0;
