@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SaveFolder.h"
 #include "engine/resources/Resources.h"
 #include "race/CameraMovement.h"
 #include "race/LevelController.h"
@@ -31,6 +32,11 @@ engine::Routine GameManager::Preload() {
   engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
   Record();
+  // Said before the first race: a player who cannot keep a win should know it up front.
+  if (std::string problem = engine::SaveFolderProblem(); !problem.empty()) {
+    engine::Log::Error("Progress cannot be saved: " + problem);
+    saveProblem_ = problem;
+  }
   StartRoutine(LoadLevel(false));
   co_await engine::NextPhysicsStep{};
 }
@@ -192,35 +198,44 @@ engine::Transform* GameManager::Player() const {
 
 void GameManager::SetVibrate(bool v) {
   Record().vibrate = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetSound(bool v) {
   Record().sound = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetBGM(bool v) {
   Record().BGM = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetMoney(int v) {
   Record().money = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetLevel(int v) {
   Record().level = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetBestScore(int v) {
   Record().bestScore = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetTutorial(bool v) {
   Record().tutorial = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetName(const std::string& v) {
   Record().name = v;
-  userData_.Save();
+  SaveRecord();
+}
+
+void GameManager::SaveRecord() {
+  if (userData_.Save()) {
+    saveProblem_.clear();  // the disk took it after all (space was freed, say)
+  } else if (saveProblem_.empty()) {
+    saveProblem_ = "the save could not be written";  // the store has said why
+    engine::Log::Error("Progress cannot be saved: " + saveProblem_);
+  }
 }
 
 void GameManager::SetLevelController(LevelController* c) { levelController = c; }

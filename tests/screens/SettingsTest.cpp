@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "ScreensFixture.h"
@@ -126,6 +127,40 @@ TEST_F(ScreensTest, ABrokenFirstLevelIsRacedOnAnotherTemplateAndTheSavedLevelSta
   ASSERT_EQ(lines.size(), 1u) << "said once per run";
   EXPECT_NE(lines[0].find("Prefabs/Stages/Stage1 is unusable"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("playing level 2 instead"), std::string::npos) << lines[0];
+}
+
+// Progress that cannot be kept is said on the menu: from the start when the data
+// folder takes no file, and from the next menu on when a save fails mid-run.
+TEST_F(ScreensTest, TheMenuSaysWhenProgressCannotBeSaved) {
+  namespace fs = std::filesystem;
+  const std::string notAFolder = testsupport::FreshDir("file") + "/data";
+  std::ofstream(notAFolder) << "a file where the data folder should be";
+  BootToMenu("", notAFolder);
+  EXPECT_EQ(ui->uiMenu->notice->text, "Progress cannot be saved");
+  EXPECT_FALSE(gm->ProgressSaved());
+
+  BootToMenu("", testsupport::FreshDir("fine"));
+  EXPECT_EQ(ui->uiMenu->notice->text, "");
+  // The folder goes away under the running game (a card pulled out, say).
+  const std::string data = engine->DataDir();
+  fs::remove_all(data);
+  std::ofstream(data) << "no longer a folder";
+  PlayToRace();
+  Finish(1, 1);
+  RunSeconds(3.1);
+  ASSERT_EQ(ui->currState, UISTATE::WIN);
+  EXPECT_FALSE(gm->ProgressSaved());
+  Tap(ui->uiWin->cont.Get());
+  RunSeconds(2);
+  ASSERT_EQ(ui->currState, UISTATE::MENU);
+  EXPECT_EQ(ui->uiMenu->notice->text, "Progress cannot be saved");
+  fs::remove(data);
+  fs::create_directories(data);
+  Tap(ui->uiMenu->inputName.Get());
+  finger.Then([](InputState& in) { in.FeedText("Z"); });
+  RunFrames(3);
+  EXPECT_TRUE(gm->ProgressSaved()) << "the next save that reaches the disk clears it";
+  EXPECT_EQ(ui->uiMenu->notice->text, "");
 }
 
 TEST_F(ScreensTest, WithNoLoadableLevelTheMenuSaysSoAndPlayLeavesThePlayerThere) {
