@@ -7,6 +7,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
 #include "race/LevelController.h"
@@ -42,7 +43,10 @@ bool RaceReport::OpenReport(const std::string& path, std::string& error) {
   return true;
 }
 
-void RaceReport::Shot(const std::string& name) const { engine::Screenshot::RequestNamed(name); }
+void RaceReport::Shot(const std::string& name) const {
+  // Nothing drawn, nothing to shoot: a request would wait for a renderer for ever.
+  if (engine::Renderer::Current()) engine::Screenshot::RequestNamed(name);
+}
 
 void RaceReport::Update() {
   GameManager* gm = GameManager::Instance();
