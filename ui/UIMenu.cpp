@@ -7,6 +7,7 @@
 
 namespace {
 const char* const kNoLevel = "This level could not be loaded";
+const char* const kNoSave = "Progress cannot be saved";
 }  // namespace
 
 void UIMenu::Start() { Bind(); }
@@ -36,12 +37,19 @@ void UIMenu::EnableUI() {
   if (!gm) return;
   if (level) level->SetText("LEVEL " + std::to_string(gm->Level()));  // the HUD's word too
   if (inputName) inputName->SetText(gm->Name());
-  if (notice) notice->SetText(gm->levelController ? "" : kNoLevel);
+  ShowNotice();
+}
+
+void UIMenu::ShowNotice() {
+  GameManager* gm = GameManager::Instance();
+  if (!notice || !gm) return;
+  notice->SetText(!gm->levelController ? kNoLevel : !gm->ProgressSaved() ? kNoSave : "");
 }
 
 void UIMenu::ChangeName(const std::string& name) {
   if (name.empty()) return;
   if (GameManager* gm = GameManager::Instance(); gm && gm->Name() != name) gm->SetName(name);
+  ShowNotice();  // the name is saved as it is typed: a failed save shows at once
 }
 
 void UIMenu::Play() {

@@ -17,7 +17,8 @@ class UIMenu : public engine::Component {
   engine::Ref<engine::InputField> inputName;
   engine::Ref<engine::Button> settings;
   engine::Ref<engine::Button> play;
-  /// A line under the title for what the player must know (no level could be loaded).
+  /// A line under the title for what the player must know (no level could be loaded,
+  /// progress cannot be saved).
   engine::Ref<engine::Text> notice;
 
   void Start() override;
@@ -31,5 +32,6 @@ class UIMenu : public engine::Component {
 
  private:
   void Bind();
+  void ShowNotice();
   bool bound_ = false;
 };

@@ -85,7 +85,12 @@ class NullAudio final : public AudioBackend {
     level = v->level;
     return true;
   }
-  void Record(AudioEvent event) override { record_.push_back(std::move(event)); }
+  void Record(AudioEvent event) override {
+    // Twice the kept number, then back to it: an hours-long headless soak stays flat.
+    if (record_.size() >= 2 * kRecordKept)
+      record_.erase(record_.begin(), record_.end() - static_cast<std::ptrdiff_t>(kRecordKept));
+    record_.push_back(std::move(event));
+  }
 
   void OnEndFrame() override {
     if (!MixRecorder::Recording()) return;

@@ -52,8 +52,10 @@ class AudioBackend : public Service {
  public:
   /// The running engine's output (installed on first use if missing).
   static AudioBackend& Current();
-  /// What the current output recorded, in request order (empty for the mixer).
+  /// What the current output recorded, in request order (empty for the mixer). A
+  /// long run keeps only its latest requests: at least kRecordKept of them.
   static const std::vector<AudioEvent>& Recorded();
+  static constexpr size_t kRecordKept = 4096;
   static void ClearRecorded();
 
   /// True for the null output.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 #include "engine/loop/EngineLocal.h"
 
@@ -23,6 +24,9 @@ struct AppState {
 };
 AppState& State() { return EngineLocal<AppState>(); }
 
+// Outside the engine's state: a signal may arrive at any moment, even between engines.
+volatile std::sig_atomic_t g_terminate = 0;
+
 float Edge(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 SafeAreaInsets Sanitised(SafeAreaInsets a) { return {Edge(a.left), Edge(a.top), Edge(a.right), Edge(a.bottom)}; }
 int Scaled(int size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
@@ -38,8 +42,13 @@ int Capped(int size, int screen) { return std::min(size, std::max(1, static_cast
 void Application::SetTargetFrameRate(int fps) { State().targetFps = fps; }
 int Application::TargetFrameRate() { return State().targetFps; }
 void Application::Quit() { State().quit = true; }
-bool Application::QuitRequested() { return State().quit; }
-void Application::ResetQuit() { State().quit = false; }
+bool Application::QuitRequested() { return State().quit || g_terminate; }
+void Application::ResetQuit() {
+  State().quit = false;
+  g_terminate = 0;
+}
+void Application::RequestTermination() { g_terminate = 1; }
+bool Application::TerminationRequested() { return g_terminate != 0; }
 
 int Screen::Width() { return State().width; }
 int Screen::Height() { return State().height; }

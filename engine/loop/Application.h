@@ -15,6 +15,10 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ResetQuit();
+  /// A termination request from outside (SIGTERM, Ctrl-C): the run ends after the
+  /// current frame, which draws nothing more. Safe to call from a signal handler.
+  static void RequestTermination();
+  static bool TerminationRequested();
 };
 
 /// Screen size and power settings; the renderer keeps width and height current.

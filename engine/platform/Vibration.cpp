@@ -58,7 +58,9 @@ void Vibration::Vibrate(int milliseconds) {
                  std::to_string(kLongestPulse) + ")");
     return;
   }
-  g_state.pulses.push_back(milliseconds);
+  std::vector<int>& pulses = g_state.pulses;
+  if (pulses.size() >= 2 * kPulsesKept) pulses.erase(pulses.begin(), pulses.end() - static_cast<std::ptrdiff_t>(kPulsesKept));
+  pulses.push_back(milliseconds);
   if (!g_state.useDevice) return;
   if (SDL_Haptic* h = Device())
     if (SDL_HapticRumblePlay(h, 0.75f, static_cast<Uint32>(milliseconds)) != 0)

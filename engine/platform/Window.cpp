@@ -35,6 +35,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     Log::Error("No video: " + error + hint);
     return nullptr;
   }
+  // With no display SDL falls back on a driver that shows nothing: a window there
+  // would run the game unseen. Only a run that asked for one (--headless, or the
+  // driver named in SDL_VIDEODRIVER) may draw where nobody looks.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool invisible = driver == "offscreen" || driver == "dummy";
+  if (!s.headless && invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    Log::Error("No display to open a window on (SDL found only its '" + driver +
+               "' video driver); set DISPLAY, or run with --headless");
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -773,6 +773,8 @@ void Renderer::OnInput() {
 // The frame's passes, in order: clear, gather and sort, shadows and billboards,
 // opaque meshes, sky, quads, blended meshes, overlays, present.
 void Renderer::OnRender() {
+  // The process is being ended: a frame that could take seconds (a huge window) is not drawn.
+  if (Application::TerminationRequested()) return;
   const double start = Time::Monotonic();
   Gl& gl = *gl_;
   ++gl.frame;
@@ -782,8 +784,10 @@ void Renderer::OnRender() {
   if (cam) DrawScene(*cam);
   gl.submitted.clear();
   gl.billboards.clear();
+  if (Application::TerminationRequested()) return;  // asked during the scene: the rest is not drawn
   ComposeAtWindowSize();
   DrawOverlays();
+  if (Application::TerminationRequested()) return;
   PresentFrame(start);
 }
 
