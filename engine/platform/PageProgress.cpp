@@ -2,13 +2,21 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The page's loading cover listens for these (Module.onBootProgress / onBootDone).
+EM_JS(void, flume_boot_progress, (float fraction), {
+  if (Module.onBootProgress) Module.onBootProgress(fraction);
+});
+EM_JS(void, flume_boot_done, (), {
+  if (Module.onBootDone) Module.onBootDone();
+});
 #endif
 
 namespace engine {
 
 void ReportBootProgress(float fraction) {
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (Module.onBootProgress) Module.onBootProgress($0); }, fraction);
+  flume_boot_progress(fraction);
 #else
   (void)fraction;
 #endif
@@ -16,7 +24,7 @@ void ReportBootProgress(float fraction) {
 
 void ReportBootDone() {
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (Module.onBootDone) Module.onBootDone(); });
+  flume_boot_done();
 #endif
 }
 

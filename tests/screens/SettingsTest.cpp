@@ -111,7 +111,7 @@ TEST_F(ScreensTest, ABrokenFirstLevelIsRacedOnAnotherTemplateAndTheSavedLevelSta
   LogCapture log;
   BootToMenu(resources);
   EXPECT_EQ(ui->uiMenu->notice->text, "");
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 1");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 1");
   PlayToRace();
   EXPECT_EQ(gm->LoadedStage(), 2);
   Finish(6, 1);  // lost: the retry reloads the level and takes the same stand-in
