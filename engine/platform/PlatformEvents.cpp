@@ -4,6 +4,7 @@
 
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/TextEntry.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ PlatformEvents::~PlatformEvents() {
 }
 
 void PlatformEvents::Pump(InputState& input, uint64_t) {
+  TextEntry::FeedBrowserEdits(input);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
