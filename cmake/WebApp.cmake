@@ -29,14 +29,14 @@ add_dependencies(flumerush web_resources)
 target_link_options(flumerush PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=1MB
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/sdl-audio-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=flume_sdl_audio_deps
   "SHELL:--preload-file ${FLUME_WEB_STAGE}@/resources" "SHELL:--exclude-file *.staged")
 set_property(TARGET flumerush APPEND PROPERTY LINK_DEPENDS "${FLUME_WEB_STAGE}/.staged")
 
 # The page and the gzipped copies a server sends to browsers that accept them.
 set(FLUME_WEB_PAGE_COPIES)
-foreach(f index.html flumerush-page.js flumerush-page.css)
+foreach(f index.html flumerush-page.js flumerush-phone.js flumerush-page.css)
   add_custom_command(OUTPUT "${FLUME_SITE_DIR}/${f}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/tools/web/page/${f}" "${FLUME_SITE_DIR}/${f}"
     DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page/${f}")
@@ -55,3 +55,8 @@ add_test(NAME browser_race
   COMMAND node "${CMAKE_SOURCE_DIR}/tools/web/browser-test.mjs" --site "${FLUME_SITE_DIR}" --seed 3
     --native "${FLUME_NATIVE_BUILD}/flumerush" --resources "${CMAKE_SOURCE_DIR}/resources" --out "${CMAKE_BINARY_DIR}/browser-test")
 set_tests_properties(browser_race PROPERTIES TIMEOUT 900)
+# The page on a phone: typing the name through an on-screen keyboard, the notch,
+# the back button, vibration and a second tab (headless Chromium, touch emulation).
+add_test(NAME browser_phone
+  COMMAND node "${CMAKE_SOURCE_DIR}/tools/web/phone-test.mjs" --site "${FLUME_SITE_DIR}" --out "${CMAKE_BINARY_DIR}/phone-test")
+set_tests_properties(browser_phone PROPERTIES TIMEOUT 900)

@@ -4,7 +4,7 @@
 
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/TextEntry.h"
+#include "engine/platform/PageInput.h"
 
 namespace engine {
 
@@ -44,7 +44,7 @@ PlatformEvents::~PlatformEvents() {
 }
 
 void PlatformEvents::Pump(InputState& input, uint64_t) {
-  TextEntry::FeedBrowserEdits(input);
+  PageInput::Feed(input);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -6,11 +6,8 @@
 // on-screen keyboard inserts) comes back as text edits in PlatformEvents.
 
 #include <string>
-#include <vector>
 
 namespace engine {
-
-class InputState;
 
 struct TextEntryArea {
   int x = 0, y = 0, width = 0, height = 0;  // drawable pixels
@@ -21,12 +18,6 @@ class TextEntry {
   /// Starts entry for a field that holds `text` (at most `limit` code points; 0: none).
   static void Begin(const std::string& text, int limit, TextEntryArea area);
   static void End();
-  /// Feeds the browser's queued edits, in order: text, Backspace and Return
-  /// (Enter, or the keyboard closed). Does nothing outside the browser.
-  static void FeedBrowserEdits(InputState& input);
-  /// Turns a queue as the page keeps it ([["t", "ab"], ["b"], ["e"]]) into
-  /// edits: text, Backspace, Return. Unknown or malformed records are skipped.
-  static void FeedEditQueue(const std::string& json, InputState& input);
 };
 
 }  // namespace engine

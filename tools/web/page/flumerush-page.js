@@ -103,5 +103,7 @@
   const script = document.createElement('script');
   script.src = 'flumerush.js';
   script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // One tab at a time plays (flumerush-phone.js); the others say so and wait.
+  if (window.flumePhone) flumePhone.beforeStart(() => document.body.appendChild(script), showMessage);
+  else document.body.appendChild(script);
 })();
