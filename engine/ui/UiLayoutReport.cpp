@@ -23,7 +23,7 @@ bool OutsideSafeAreaAllowed(const Transform& t, const SceneObject& canvas) {
   return false;
 }
 
-void Describe(Transform& t, const SceneObject& canvas, nlohmann::json& items) {
+void DescribeLayoutOf(Transform& t, const SceneObject& canvas, nlohmann::json& items) {
   SceneObject& o = t.GetObject();
   if (!o.ActiveSelf()) return;
   const auto* rt = o.GetComponent<RectTransform>();
@@ -34,7 +34,7 @@ void Describe(Transform& t, const SceneObject& canvas, nlohmann::json& items) {
     if (const auto* text = o.GetComponent<Text>()) item["text"] = text->text;
     items.push_back(std::move(item));
   }
-  for (Transform* child : t.Children()) Describe(*child, canvas, items);
+  for (Transform* child : t.Children()) DescribeLayoutOf(*child, canvas, items);
 }
 }  // namespace
 
@@ -42,7 +42,7 @@ std::string DescribeShownLayout() {
   const SafeAreaInsets a = Screen::SafeArea();
   nlohmann::json items = nlohmann::json::array();
   for (Canvas* c : Canvas::Shown())
-    if (!c->worldSpace && c->GetObject().ActiveInHierarchy()) Describe(c->GetTransform(), c->GetObject(), items);
+    if (!c->worldSpace && c->GetObject().ActiveInHierarchy()) DescribeLayoutOf(c->GetTransform(), c->GetObject(), items);
   return nlohmann::json{{"screen", {Screen::Width(), Screen::Height()}},
                         {"safeArea", {a.left, a.top, a.right, a.bottom}},
                         {"items", std::move(items)}}

@@ -15,7 +15,7 @@ namespace {
 using testsupport::ScreensTest;
 
 // The names of the report's items that reach into the unsafe edges.
-std::vector<std::string> Outside(const nlohmann::json& report) {
+std::vector<std::string> ItemsOutsideSafeArea(const nlohmann::json& report) {
   std::vector<std::string> out;
   const float l = report["safeArea"][0], t = report["safeArea"][1], r = report["safeArea"][2], b = report["safeArea"][3];
   const float w = report["screen"][0], h = report["screen"][1];
@@ -27,7 +27,7 @@ std::vector<std::string> Outside(const nlohmann::json& report) {
   return out;
 }
 
-const nlohmann::json* Item(const nlohmann::json& report, const std::string& name) {
+const nlohmann::json* LayoutItem(const nlohmann::json& report, const std::string& name) {
   for (const auto& i : report["items"])
     if (i["name"] == name) return &i;
   return nullptr;
@@ -38,21 +38,21 @@ TEST_F(ScreensTest, TheNotchKeepsTheHudAndThePauseDialogInsideTheSafeArea) {
   PlayToRace();
   RunFrames(2);
   const auto plain = nlohmann::json::parse(DescribeShownLayout());
-  ASSERT_NE(Item(plain, "PauseButton"), nullptr);
-  const float plainTop = (*Item(plain, "PauseButton"))["rect"][1];
+  ASSERT_NE(LayoutItem(plain, "PauseButton"), nullptr);
+  const float plainTop = (*LayoutItem(plain, "PauseButton"))["rect"][1];
 
   Screen::SetSimulatedSafeArea({0, 120, 0, 80});
   RunFrames(2);
   const auto notched = nlohmann::json::parse(DescribeShownLayout());
   EXPECT_EQ(notched["safeArea"], nlohmann::json({0, 120, 0, 80}));
-  EXPECT_EQ(Outside(notched), std::vector<std::string>{});
-  EXPECT_GE((*Item(notched, "PauseButton"))["rect"][1].get<float>(), plainTop + 100) << "the HUD moved down";
-  EXPECT_EQ((*Item(notched, "Rank"))["text"].is_string(), true) << "labels carry their text";
+  EXPECT_EQ(ItemsOutsideSafeArea(notched), std::vector<std::string>{});
+  EXPECT_GE((*LayoutItem(notched, "PauseButton"))["rect"][1].get<float>(), plainTop + 100) << "the HUD moved down";
+  EXPECT_EQ((*LayoutItem(notched, "Rank"))["text"].is_string(), true) << "labels carry their text";
 
   Tap(ui->uiGameplay->GetComponentInChildren<Button>());  // the pause button
   Screen::SetSimulatedSafeArea({30, 120, 30, 80});
   RunFrames(2);
-  EXPECT_EQ(Outside(nlohmann::json::parse(DescribeShownLayout())), std::vector<std::string>{}) << "the pause dialog too";
+  EXPECT_EQ(ItemsOutsideSafeArea(nlohmann::json::parse(DescribeShownLayout())), std::vector<std::string>{}) << "the pause dialog too";
   Screen::SetSimulatedSafeArea({});
 }
 
