@@ -171,19 +171,19 @@ try {
   for (const on of [true, false]) {
     // A small phone: the autopilot's race is drawn in software here, every frame.
     page = await openPhone(browser, url, race, kNotch, { width: 360, height: 640, scale: 1 });
-    await page.waitFor('window.flumePhone', 'no page', 30);
-    await page.evaluate(vibrations);
+    // Ready first: a tab that opens while the one before is still closing waits and reloads.
+    await ready(page);
     if (!on) {
       // The vibration switch off in the save, as the settings screen leaves it.
-      await ready(page);
       const flip = `(() => { const p = JSON.parse(FS.readFile('${kSave}', { encoding: 'utf8' }));
         const record = JSON.parse(p._data.string); record.vibrate = false; p._data.string = JSON.stringify(record);
         FS.writeFile('${kSave}', JSON.stringify(p)); return new Promise((r) => FS.syncfs(false, r)); })()`;
       await page.evaluate(flip);
       await page.navigate(page.url);
-      await page.evaluate(vibrations);
+      await ready(page);
     }
-    const line = await page.waitFor('flume.reports[0]', 'no race report', 600);
+    await page.evaluate(vibrations);  // before the countdown ends: the menu waits for the autopilot's tap
+    const line = await page.waitFor('window.flume && flume.reports[0]', 'no race report', 600);
     const { kills } = JSON.parse(line);
     const pulses = (await page.evaluate('window.__pulses')).filter((p) => p > 0);
     if (on) check(kills > 0 && pulses.length >= kills, `vibration on: ${pulses.length} pulses for ${kills} knock-offs`);

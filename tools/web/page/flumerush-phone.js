@@ -13,7 +13,7 @@
 // - vibration and a screen wake lock where the browser has them.
 'use strict';
 (function () {
-  const phone = (window.flumePhone = { queue: [], backs: 0, wakeLock: null, safeCss: [0, 0, 0, 0] });
+  const phone = (window.flumePhone = { queue: [], wakeLock: null, safeCss: [0, 0, 0, 0] });
   const canvas = document.getElementById('canvas');
   const codePoints = (s) => Array.from(s);
   const finished = () => Boolean(window.flume && window.flume.finished);
@@ -24,7 +24,6 @@
   input.setAttribute('autocapitalize', 'words');
   input.setAttribute('enterkeyhint', 'done');
   input.setAttribute('aria-label', 'Your name');
-  input.setAttribute('aria-hidden', 'true');
   // Invisible, yet focusable and at the field's place (the keyboard keeps it in
   // view); 16 px keeps mobile browsers from zooming in on focus.
   input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
@@ -110,7 +109,6 @@
     window.addEventListener(type, arm, { capture: true, passive: true });
   window.addEventListener('popstate', () => {
     if (armed() || finished()) return;
-    ++phone.backs;
     phone.queue.push(['k']);
     if (navigator.userActivation && navigator.userActivation.isActive) arm();
   });
