@@ -41,7 +41,7 @@ void InputField::SetTextWithoutNotify(std::string value) {
 bool InputField::IsShowingLimit() const { return Time::RealtimeSinceStartup() < limitShownUntil_; }
 
 void InputField::ShowLimit() {
-  if (textComponent && !IsShowingLimit()) textTint_ = textComponent->Tint();
+  if (Graphic* g = Target(); g && !IsShowingLimit()) tint_ = g->Tint();
   limitShownUntil_ = Time::RealtimeSinceStartup() + kLimitFlashSeconds;
 }
 
@@ -94,11 +94,11 @@ void InputField::OnLayout() {
     if (textComponent->text != text) textComponent->text = text;
     const bool blinkOn = std::fmod(Time::RealtimeSinceStartup(), 1.0) < 0.5;
     textComponent->SetCaret(focused_ && blinkOn, caretColor);
-    if (limitShownUntil_ >= 0) {
-      const bool showing = IsShowingLimit();
-      textComponent->SetTint(showing ? limitColor : textTint_);
-      if (!showing) limitShownUntil_ = -1;
-    }
+  }
+  if (Graphic* g = Target(); g && limitShownUntil_ >= 0) {
+    const bool showing = IsShowingLimit();
+    g->SetTint(showing ? limitColor : tint_);
+    if (!showing) limitShownUntil_ = -1;
   }
   if (placeholder) {
     Color t = placeholder->Tint();

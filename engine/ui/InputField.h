@@ -14,8 +14,8 @@ namespace engine {
 /// A tap focuses it: the platform's text input starts (the on-screen keyboard on
 /// phones), typed text and Backspace edit it (every edit of a frame, in order),
 /// Return or a press elsewhere ends the edit. Text beyond characterLimit (code
-/// points; 0 for none) is cut; typing that reaches the limit flashes the text
-/// in limitColor, so a cut name is never a surprise. onValueChanged runs on
+/// points; 0 for none) is cut; typing that reaches the limit flashes the field
+/// (its target graphic) in limitColor, so a cut name is never a surprise. onValueChanged runs on
 /// every change of the text, typed or set by code (SetText at once; a direct
 /// write to `text` at the next layout); SetTextWithoutNotify only shows one.
 class InputField final : public Selectable {
@@ -26,7 +26,7 @@ class InputField final : public Selectable {
   /// Shown while the text is empty and the field is not being edited.
   Ref<Graphic> placeholder;
   Color caretColor{1, 1, 1, 1};
-  /// The text's colour for a moment when typing reaches characterLimit.
+  /// The field's tint for a moment when typing reaches characterLimit.
   Color limitColor{1.0f, 0.42f, 0.3f, 1.0f};
   UiEvent<std::string> onValueChanged;
   UiEvent<std::string> onEndEdit;
@@ -35,7 +35,7 @@ class InputField final : public Selectable {
   /// Shows `value` (cut to the limit) without reporting a change: for showing a
   /// stored value, which must not be written back just because it was shown.
   void SetTextWithoutNotify(std::string value);
-  /// True while the text flashes because typing reached the limit.
+  /// True while the field flashes because typing reached the limit.
   bool IsShowingLimit() const;
   bool IsFocused() const { return focused_; }
   void Focus();
@@ -56,7 +56,7 @@ class InputField final : public Selectable {
   std::string reported_;  // the text onValueChanged last reported
   bool focused_ = false;
   double limitShownUntil_ = -1;  // real time
-  Color textTint_{1, 1, 1, 1};   // the text's own colour, while it flashes
+  Color tint_{1, 1, 1, 1};       // the field's own tint, while it flashes
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "race/LevelController.h"
 
@@ -64,11 +65,12 @@ TEST_F(ScreensTest, ANameTypedOnTheMenuIsSavedAtOnceAndAnEmptiedOneGoesBackToThe
   RunFrames(2);
   EXPECT_EQ(field->text, "PlaceRiv") << "eight characters at most";
   EXPECT_TRUE(field->IsShowingLimit()) << "reaching the limit shows it";
-  EXPECT_NE(field->textComponent->Tint(), Color(1, 1, 1, 1));
+  EXPECT_EQ(field->GetComponent<Image>()->Tint(), field->limitColor) << "the field flashes";
   EXPECT_EQ(gm->Name(), "PlaceRiv");
   EXPECT_NE(saved().find("\"name\":\"PlaceRiv\""), std::string::npos);
   RunSeconds(1);
   EXPECT_FALSE(field->IsShowingLimit());
+  EXPECT_EQ(field->GetComponent<Image>()->Tint(), Color(1, 1, 1, 1)) << "and then looks as before";
   Tap(ui->uiMenu->level.Get());  // elsewhere: the edit ends
   EXPECT_FALSE(field->IsFocused());
 
