@@ -46,12 +46,12 @@ add_dependencies(flumerush web_resources)
 target_link_options(flumerush PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=1MB
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/sdl-audio-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=flume_sdl_audio_deps)
 
 # The page and the gzipped copies a server sends to browsers that accept them.
 set(FLUME_WEB_PAGE_COPIES)
-foreach(f index.html flumerush-page.js flumerush-page.css manifest.webmanifest)
+foreach(f index.html flumerush-page.js flumerush-phone.js flumerush-page.css manifest.webmanifest)
   add_custom_command(OUTPUT "${FLUME_SITE_DIR}/${f}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/tools/web/page/${f}" "${FLUME_SITE_DIR}/${f}"
     DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/page/${f}")
@@ -87,3 +87,8 @@ set_tests_properties(browser_race PROPERTIES TIMEOUT 900)
 add_test(NAME browser_loading
   COMMAND node "${CMAKE_SOURCE_DIR}/tools/web/loading-test.mjs" --site "${FLUME_SITE_DIR}" --out "${CMAKE_BINARY_DIR}/loading-test")
 set_tests_properties(browser_loading PROPERTIES TIMEOUT 600)
+# The page on a phone: typing the name through an on-screen keyboard, the notch,
+# the back button, vibration and a second tab (headless Chromium, touch emulation).
+add_test(NAME browser_phone
+  COMMAND node "${CMAKE_SOURCE_DIR}/tools/web/phone-test.mjs" --site "${FLUME_SITE_DIR}" --out "${CMAKE_BINARY_DIR}/phone-test")
+set_tests_properties(browser_phone PROPERTIES TIMEOUT 900)

@@ -24,8 +24,11 @@ class UIMenu : public engine::Component {
   void Start() override;
   /// Refreshes the level and the name just before the menu is shown.
   void EnableUI();
-  /// Stores a non-empty name; an empty one keeps the stored name.
+  /// Stores a non-empty name; an emptied one stores the name from before the
+  /// edit (the default when there was none).
   void ChangeName(const std::string& name);
+  /// The edit ended: an empty field shows the name from before the edit again.
+  void EndName(const std::string& name);
   /// Starts the countdown; with no level loaded it says so instead.
   void Play();
   void Setting();
@@ -34,4 +37,5 @@ class UIMenu : public engine::Component {
   void Bind();
   void ShowNotice();
   bool bound_ = false;
+  std::string nameBeforeEdit_;
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "engine/loop/EngineLocal.h"
+#include "engine/platform/WebPage.h"
 
 namespace engine {
 
@@ -56,7 +57,10 @@ void Screen::SetSize(int w, int h) {
   State().width = w;
   State().height = h;
 }
-void Screen::SetSleepTimeout(int timeout) { State().sleep = timeout; }
+void Screen::SetSleepTimeout(int timeout) {
+  State().sleep = timeout;
+  KeepScreenAwakeInBrowser(timeout == kNeverSleep);
+}
 int Screen::SleepTimeout() { return State().sleep; }
 
 SafeAreaInsets Screen::SafeArea() {

@@ -6,6 +6,7 @@
 
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PageInput.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ PlatformEvents::~PlatformEvents() {
 }
 
 void PlatformEvents::Pump(InputState& input, uint64_t) {
+  PageInput::Feed(input);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -8,6 +8,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/VideoSystem.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 struct Window::Handles {
@@ -135,9 +139,25 @@ std::vector<uint8_t> Window::ReadPixels() const {
   return pixels;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page measures env(safe-area-inset-*) against the canvas (flumerush-phone.js).
+EM_JS(void, flume_safe_area, (float* out), {
+  var a = window.flumePhone && window.flumePhone.safeArea ? window.flumePhone.safeArea() : [0, 0, 0, 0];
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Number(a[i]) || 0;
+});
+#endif
+
 // The one place a platform safe area enters the engine. SDL 2.26 has no query for
-// it (desktop windows have none); a phone build reads its display cutout here.
-SafeAreaInsets Window::SafeArea() const { return {}; }
+// it (desktop windows have none); in the browser the page reports the notch.
+SafeAreaInsets Window::SafeArea() const {
+#ifdef __EMSCRIPTEN__
+  float a[4] = {0, 0, 0, 0};
+  flume_safe_area(a);
+  return {a[0], a[1], a[2], a[3]};
+#else
+  return {};
+#endif
+}
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }
 

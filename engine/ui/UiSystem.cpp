@@ -299,7 +299,7 @@ void UiSystem::OnInput() {
     if (!f->IsFocused() || !f->IsActiveAndEnabled()) {
       focused_.Reset();
     } else {
-      f->HandleTyping(input.Text(), input.KeyPressed(Key::Backspace), input.KeyPressed(Key::Return));
+      f->HandleTyping(input.TextEdits(), input.KeyPressed(Key::Return));
       if (!f->IsFocused()) focused_.Reset();
     }
   }

@@ -320,5 +320,7 @@
   const script = document.createElement('script');
   script.src = 'flumerush.js';
   script.onerror = () => fail(new LoadError('network', 'flumerush.js did not load'));
-  document.body.appendChild(script);
+  // One tab at a time plays (flumerush-phone.js); the others say so and wait.
+  if (window.flumePhone) flumePhone.beforeStart(() => document.body.appendChild(script), (text) => showMessage(text, false));
+  else document.body.appendChild(script);
 })();
