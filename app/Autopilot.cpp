@@ -7,19 +7,23 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "race/LevelController.h"
+#include "ui/UIGameplay.h"
 #include "ui/UILose.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
+#include "ui/UIPause.h"
 #include "ui/UIWin.h"
 
 namespace {
 constexpr double kLookSeconds = 0.6;  // a player looks at a screen before tapping
 constexpr float kFingerY = 0.7f;      // of the screen's height: where a thumb rests
 constexpr float kAimError = 3.5f;     // metres either side of the boost's middle a dive may land
+constexpr int kMostIdleTaps = 3;      // taps on one button that change nothing before the player gives up
 
 bool Shown(const engine::Ref<engine::SceneObject>& screen) { return screen && screen->ActiveInHierarchy(); }
 }  // namespace
@@ -38,6 +42,7 @@ void Autopilot::Pump(engine::InputState& input, uint64_t) {
     raceFrames_ = 0;
     return PressButtons(input);
   }
+  if (RacePaused()) return PressButtons(input);  // lost focus, say: Resume is the way back
   if (tapping_) {  // the release of the tap that started this race
     input.FeedPointerUp(tapAt_);
     tapping_ = false;
@@ -79,19 +84,33 @@ void Autopilot::ZigZag(engine::InputState& input) {
   Touch(input, w * (0.5f + 0.3f * static_cast<float>(std::sin(phase))));
 }
 
+bool Autopilot::RacePaused() {
+  UIManager* ui = UIManager::Instance();
+  return ui && ui->uiGameplay && ui->uiGameplay->PauseOpen();
+}
+
 engine::Button* Autopilot::ButtonToPress() const {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->Booted() || Shown(ui->raycast) || Shown(ui->transition)) return nullptr;
+  engine::Button* button = nullptr;
+  if (RacePaused()) {
+    const UIPause* pause = ui->uiGameplay->pause.Get();
+    if (!pause || pause->UnPause.Running()) return nullptr;  // resuming already: the countdown runs
+    button = pause->resume.Get();
+    return button && button->GetObject().ActiveInHierarchy() ? button : nullptr;
+  }
   switch (ui->currState) {
     case UISTATE::MENU:
       if (Shown(ui->settings) || Shown(ui->leave) || !ui->uiMenu) return nullptr;
-      return ui->uiMenu->play.Get();
-    case UISTATE::WIN: return ui->uiWin ? ui->uiWin->cont.Get() : nullptr;
+      button = ui->uiMenu->play.Get();
+      break;
+    case UISTATE::WIN: button = ui->uiWin ? ui->uiWin->cont.Get() : nullptr; break;
     case UISTATE::LOSE:  // Retry, or Continue on a screen that lacks it
-      if (!ui->uiLose) return nullptr;
-      return ui->uiLose->retry ? ui->uiLose->retry.Get() : ui->uiLose->cont.Get();
+      if (ui->uiLose) button = ui->uiLose->retry ? ui->uiLose->retry.Get() : ui->uiLose->cont.Get();
+      break;
     default: return nullptr;
   }
+  return button && button->GetObject().ActiveInHierarchy() ? button : nullptr;
 }
 
 void Autopilot::PressButtons(engine::InputState& input) {
@@ -104,14 +123,29 @@ void Autopilot::PressButtons(engine::InputState& input) {
   UIManager* ui = UIManager::Instance();
   const int state = ui ? static_cast<int>(ui->currState) : -1;
   const double now = engine::Time::RealtimeSinceStartup();
-  if (state != lastState_) {
-    lastState_ = state;
-    stateSince_ = now;
-  }
   engine::Button* button = ButtonToPress();
+  // The look starts when the button comes up, not when the state is named: the
+  // menu is the state before it is on screen, and a tap then finds nothing there.
+  if (state != lastState_ || button != lookingAt_.Get()) {
+    lastState_ = state;
+    lookingAt_ = button;
+    stateSince_ = now;
+    idleTaps_ = 0;
+  }
   if (!button || !button->IsInteractable() || now - stateSince_ < kLookSeconds) return;
   const auto* rt = button->GetComponent<engine::RectTransform>();
   if (!rt) return;
+  // A tap that changes nothing is tried again a few times, then given up: a
+  // Play that cannot start a race (no level loads) must end the run, not spin.
+  if (idleTaps_ >= kMostIdleTaps) {
+    if (!gaveUp_)
+      engine::Log::Error("The built-in player tapped " + button->GetObject().name + " " + std::to_string(idleTaps_) +
+                         " times and nothing happened; ending the run");
+    gaveUp_ = true;
+    engine::Application::Quit();
+    return;
+  }
+  ++idleTaps_;
   tapAt_ = rt->ScreenRect().Center();
   input.FeedPointerDown(tapAt_);
   tapping_ = true;

@@ -35,9 +35,14 @@ class Autopilot final : public engine::InputSource {
 
   explicit Autopilot(Strategy strategy = Strategy::AUTOPILOT) : strategy_(strategy) {}
   void Pump(engine::InputState& input, uint64_t frame) override;
+  /// True once taps on a button changed nothing (Play with no level to race) and the
+  /// player asked the game to quit: the run failed.
+  bool GaveUp() const { return gaveUp_; }
 
  private:
-  /// The button a player would press on the screen now up, or nullptr.
+  /// Whether the race under the finger is halted behind the pause dialog.
+  static bool RacePaused();
+  /// The button a player would press on the screen now up (Resume over a paused race), or nullptr.
   engine::Button* ButtonToPress() const;
   void PressButtons(engine::InputState& input);
   void Race(engine::InputState& input);
@@ -58,6 +63,9 @@ class Autopilot final : public engine::InputSource {
   engine::Vec2 tapAt_{0};
   int lastState_ = -1;
   double stateSince_ = 0;
+  engine::Ref<engine::Button> lookingAt_;  // the button the look is on
+  int idleTaps_ = 0;                       // taps on it since it came up
+  bool gaveUp_ = false;
   uint64_t raceFrames_ = 0;
   engine::Ref<LevelController> boostsOf_;
   std::vector<engine::Ref<engine::BoxCollider>> boosts_;  // the level's boosts, by z

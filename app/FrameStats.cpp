@@ -69,7 +69,8 @@ void FrameStats::OnEndFrame() {
 bool FrameStats::Write() const {
   std::ofstream out(path_, std::ios::trunc);
   out << FrameStatsJson(SummarizeFrames(frames_, intervals_)) << "\n";
-  if (out) return true;
+  out.close();  // the bytes reach the file (or fail to, on a full disk) here, not at the <<
+  if (!out.fail()) return true;
   engine::Log::Error("--frame-stats: cannot write '" + path_ + "'");
   return false;
 }

@@ -8,6 +8,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Json.h"
 #include "race/LevelController.h"
@@ -55,7 +56,10 @@ bool RaceReport::OpenReport(const std::string& path, std::string& error) {
   return true;
 }
 
-void RaceReport::Shot(const std::string& name) const { engine::Screenshot::RequestNamed(name); }
+void RaceReport::Shot(const std::string& name) const {
+  // Nothing drawn, nothing to shoot: a request would wait for a renderer for ever.
+  if (engine::Renderer::Current()) engine::Screenshot::RequestNamed(name);
+}
 
 void RaceReport::Update() {
   GameManager* gm = GameManager::Instance();
@@ -174,11 +178,10 @@ void RaceReport::Write(Outcome outcome) {
                        {"score", gm->Score()},
                        {"bestScore", gm->BestScore()},
                        {"raceSeconds", std::round((engine::Time::SinceStart() - startedAt_) * 100) / 100}};
-  if (toStdout_) {
-    std::cout << line.dump() << std::endl;
-    return;
-  }
-  file_ << line.dump() << '\n';
-  file_.flush();
-  if (!file_) engine::Log::Warning("The race report could not be written; this race's line is lost");
+  if (!gm->ProgressSaved()) line["saved"] = false;  // the result stands, but the save did not keep it
+  std::ostream& out = toStdout_ ? static_cast<std::ostream&>(std::cout) : file_;
+  out << line.dump() << '\n';
+  out.flush();  // a full disk shows only here, once the bytes leave the buffer
+  if (!out && !linesLost_) engine::Log::Error("The race report could not be written; its lines are lost");
+  if (!out) linesLost_ = true;
 }

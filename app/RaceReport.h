@@ -26,6 +26,8 @@ class RaceReport : public engine::Component {
   /// Opens `path` for appending ("-" is standard output). False, with a message, when it cannot be written.
   bool OpenReport(const std::string& path, std::string& error);
   int RacesFinished() const { return finished_; }
+  /// True once a line could not be written (a full disk): the run's report is incomplete.
+  bool LinesLost() const { return linesLost_; }
 
   void Update() override;
 
@@ -39,6 +41,7 @@ class RaceReport : public engine::Component {
   std::ofstream file_;
   bool toStdout_ = false;
   bool reporting_ = false;
+  bool linesLost_ = false;
   bool racing_ = false;
   bool seenState_ = false;
   int lastState_ = -1;

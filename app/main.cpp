@@ -12,10 +12,12 @@
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
 #include "app/UiSample.h"
+#include "core/GameManager.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -78,13 +80,26 @@ int main(int argc, char** argv) {
   engine::PlatformEvents events;
   eng.AddInputSource(&events);
   Autopilot autopilot(strategy);
-  if (cl.Has("--autoplay") || cl.Has("--strategy")) eng.AddInputSource(&autopilot);
+  const bool autoplay = cl.Has("--autoplay") || cl.Has("--strategy");
+  if (autoplay) eng.AddInputSource(&autopilot);
   if (!BootGame(eng, &events)) return 1;
+  if (!config.noRender && !config.headless && !eng.GetService<engine::Renderer>()) {
+    // The reason is logged above; a game nobody can see must not run on unseen.
+    std::fprintf(stderr, "flumerush: no window could be opened; --headless or --no-render run without one\n");
+    return 1;
+  }
   if (cl.Has("--fps")) ShowFpsOverlay(eng.GetScene());
   auto* report = eng.GetScene().CreateObject("RaceReport")->AddComponent<RaceReport>();
   report->races = races;
   if (std::string error; !report->OpenReport(reportPath, error)) return Usage(error);
-  const int status = eng.Run();
+  int status = eng.Run();
+  if (autopilot.GaveUp()) status = 1;
+  if (report->LinesLost()) status = 1;
+  // A built-in player's wins that no save kept are a failed run, whatever the report says.
+  if (const GameManager* gm = GameManager::Instance(); autoplay && gm && !gm->ProgressSaved()) {
+    std::fprintf(stderr, "flumerush: progress could not be saved; this run's results are not kept\n");
+    status = 1;
+  }
   if (frameStats && !frameStats->Write()) return 1;
   return status;
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SaveFolder.h"
 #include "engine/resources/Resources.h"
 #include "race/CameraMovement.h"
 #include "race/LevelController.h"
@@ -31,6 +32,11 @@ engine::Routine GameManager::Preload() {
   engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
   Record();
+  // Said before the first race: a player who cannot keep a win should know it up front.
+  if (std::string problem = engine::SaveFolderProblem(); !problem.empty()) {
+    engine::Log::Error("Progress cannot be saved: " + problem);
+    saveProblem_ = problem;
+  }
   StartRoutine(LoadLevel(false));
   co_await engine::NextPhysicsStep{};
 }
@@ -48,6 +54,7 @@ UserData& GameManager::Record() const {
 
 void GameManager::PrepareStage(int stage) {
   if (stage < 1 || stage > Const::TOTAL_LEVEL) return;  // past the last level the load draws one at random
+  if (unusableStages_.count(stage)) return;             // its stand-in is already loaded
   if (!engine::Resources::LoadsInBackground()) return;   // done at once it would only stall the landing
   preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
     auto level = engine::Resources::LoadTemplate(path);
@@ -56,28 +63,44 @@ void GameManager::PrepareStage(int stage) {
   });
 }
 
+std::string GameManager::StageProblem(int stage, std::shared_ptr<const engine::Template>& level) {
+  if (unusableStages_.count(stage)) return "it could not be used earlier in this run";
+  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
+  std::string problem = level ? LevelContract::Check(*level) : "it could not be loaded";
+  if (!problem.empty()) {
+    unusableStages_.insert(stage);
+    level.reset();
+  }
+  return problem;
+}
+
 engine::SceneObject* GameManager::InstantiateStage(int stage) {
   // A level prepared ahead is in the template cache once done (else the load would parse it twice).
   if (preparedLevel_) preparedLevel_->Wait();
   preparedLevel_.reset();
-  std::string problem;
-  auto level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
-  if (!level) problem = "it could not be loaded";
-  else problem = LevelContract::Check(*level);
+  std::shared_ptr<const engine::Template> level;
+  const bool knownBroken = unusableStages_.count(stage) > 0;
+  const std::string problem = StageProblem(stage, level);
+  int played = stage;
   if (!problem.empty()) {
-    if (stage == 1) {
-      // Every later load would fail the same way: say it once per run.
-      if (!reportedNoLevel_)
-        engine::Log::Error("Level template " + Const::STAGE_PATH + "1 is unusable (" + problem + "); no level loaded");
-      reportedNoLevel_ = true;
-      loadedStage_ = 0;
-      return nullptr;
+    // Any level beats none: level 1, else the first other template that loads. The
+    // saved level stays as it is; only the track raced is another.
+    played = 0;
+    for (int other = 1; other <= Const::TOTAL_LEVEL && !played; ++other) {
+      if (other == stage || !engine::Resources::Exists(Const::STAGE_PATH + std::to_string(other), ".json")) continue;
+      std::shared_ptr<const engine::Template> candidate;
+      if (StageProblem(other, candidate).empty()) {
+        played = other;
+        level = candidate;
+      }
     }
-    engine::Log::Error("Level template " + Const::STAGE_PATH + std::to_string(stage) + " is unusable (" + problem +
-                       "); playing level 1 instead");
-    return InstantiateStage(1);
+    // Said once per run: every later load of this level would say it again.
+    if (!knownBroken)
+      engine::Log::Error("Level template " + Const::STAGE_PATH + std::to_string(stage) + " is unusable (" + problem +
+                         (played ? "); playing level " + std::to_string(played) + " instead" : "); no level loaded"));
   }
-  loadedStage_ = stage;
+  loadedStage_ = played;
+  if (!level) return nullptr;
   loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }
@@ -90,6 +113,7 @@ engine::Routine GameManager::LoadLevel(bool next) {
   SetTempMoney(0);
   SetTempKill(0);
   SetPosition(8);
+  newBest_ = false;
   SetEnviDefault(engine::Random::Value() > 0.5f);
   if (camMove) camMove->ResetCamera();
   engine::Scene& scene = engine::Scene::Active();
@@ -147,7 +171,8 @@ void GameManager::FinishGame(bool win) {
                      (static_cast<uint32_t>(TempKill()) * static_cast<uint32_t>(kKillScore) +
                       static_cast<uint32_t>(PositionBonus(Position())));
   SetScore(static_cast<int>(score));
-  if (Score() > BestScore()) SetBestScore(Score());
+  newBest_ = Score() > BestScore();
+  if (newBest_) SetBestScore(Score());
   if (auto* names = ResourceManager::Instance()) names->Shuffle();
   SetIsGameplay(false);
   // The won level is saved now, with the score: a player who closes the game
@@ -175,35 +200,44 @@ engine::Transform* GameManager::Player() const {
 
 void GameManager::SetVibrate(bool v) {
   Record().vibrate = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetSound(bool v) {
   Record().sound = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetBGM(bool v) {
   Record().BGM = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetMoney(int v) {
   Record().money = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetLevel(int v) {
   Record().level = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetBestScore(int v) {
   Record().bestScore = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetTutorial(bool v) {
   Record().tutorial = v;
-  userData_.Save();
+  SaveRecord();
 }
 void GameManager::SetName(const std::string& v) {
   Record().name = v;
-  userData_.Save();
+  SaveRecord();
+}
+
+void GameManager::SaveRecord() {
+  if (userData_.Save()) {
+    saveProblem_.clear();  // the disk took it after all (space was freed, say)
+  } else if (saveProblem_.empty()) {
+    saveProblem_ = "the save could not be written";  // the store has said why
+    engine::Log::Error("Progress cannot be saved: " + saveProblem_);
+  }
 }
 
 void GameManager::SetLevelController(LevelController* c) { levelController = c; }

@@ -3,6 +3,7 @@
 // state, scores a finished race and is the single gateway to the save record
 // (every persisted setter saves the whole record before it returns).
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ class GameManager : public Singleton<GameManager> {
   void SetScore(int v) { score_ = v; }
   int Multiplier() const { return multiplier_; }
   void SetMultiplier(int v) { multiplier_ = v; }
+  /// The race just scored raised the best score (the result screens celebrate it).
+  bool NewBest() const { return newBest_; }
 
   // Persisted settings: each setter writes its field and saves the record.
   // Used before Preload, they read the stored record first, so an early
@@ -83,6 +86,8 @@ class GameManager : public Singleton<GameManager> {
   void SetTutorial(bool v);
   const std::string& Name() const { return Record().name; }
   void SetName(const std::string& v);
+  /// False while the save cannot reach the disk (the data folder is unusable, or the last save failed).
+  bool ProgressSaved() const { return saveProblem_.empty(); }
 
   LevelController* GetLevelController() const { return levelController.Get(); }
   void SetLevelController(LevelController* c);
@@ -92,16 +97,22 @@ class GameManager : public Singleton<GameManager> {
   int LoadedStage() const { return loadedStage_; }
 
  private:
+  /// The saved level's template, or another that loads when it cannot be raced; nullptr when none can.
   engine::SceneObject* InstantiateStage(int stage);
+  /// Empty, with `level` loaded, when `stage` can be raced; otherwise why not (and it is not tried again).
+  std::string StageProblem(int stage, std::shared_ptr<const engine::Template>& level);
   /// Loads `stage` and starts its collision trees on a worker, for the next LoadLevel.
   void PrepareStage(int stage);
   UserData& Record() const;
+  /// Saves the whole record and keeps track of whether it reached the disk.
+  void SaveRecord();
 
   std::shared_ptr<const engine::Template> loadedLevel_;  // kept while it is played, so a replay reuses it
   std::shared_ptr<engine::LoadRequest<engine::Template>> preparedLevel_;  // the level after a win, loading
   mutable UserData userData_;
   mutable bool userDataLoaded_ = false;
-  bool reportedNoLevel_ = false;
+  std::string saveProblem_;  // why progress cannot be saved now, or empty
+  std::set<int> unusableStages_;  // level templates that failed to load or to meet the contract
   engine::RoutineHandle IFinishGame;
   int tempMoney_ = 0;
   int tempKill_ = 0;
@@ -109,6 +120,7 @@ class GameManager : public Singleton<GameManager> {
   bool enviDefault_ = false;
   int position_ = 0;
   int score_ = 0;
+  bool newBest_ = false;
   int multiplier_ = 0;
   int loadedStage_ = 0;
   int scoredLevel_ = 0;  // the level the last scored race was on

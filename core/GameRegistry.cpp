@@ -20,6 +20,7 @@
 #include "race/ResourceManager.h"
 #include "race/Slide.h"
 #include "services/AudioManager.h"
+#include "services/RideSound.h"
 #include "services/CameraDepthTextureMode.h"
 #include "services/ParticleManager.h"
 #include "services/ScreenOptimizer.h"
@@ -52,6 +53,7 @@ void RegisterGameComponents() {
   r.Register<Chronos>("Chronos");
   r.Register<ResourceManager>("ResourceManager").Field("names", &ResourceManager::names);
   r.Register<AudioManager>("AudioManager");
+  r.Register<RideSound>("RideSound");
   r.Register<ParticleManager>("ParticleManager");
   r.Register<ScreenOptimizer>("ScreenOptimizer")
       .Field("fpsText", &ScreenOptimizer::fpsText)
@@ -96,6 +98,7 @@ void ForgetGameSingletons() {
   AdsManager::ResetForTests();
   ResourceManager::ResetForTests();
   AudioManager::ResetForTests();
+  RideSound::ResetForTests();
   ParticleManager::ResetForTests();
   UIManager::ResetForTests();
   Chronos::chronosInit = false;

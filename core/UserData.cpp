@@ -127,9 +127,9 @@ bool UserData::FromJson(const std::string& text, UserData& out, std::vector<std:
   return true;
 }
 
-void UserData::Save() {
+bool UserData::Save() {
   engine::Prefs::SetString(KEY, ToJson());
-  engine::Prefs::Flush();
+  return engine::Prefs::Flush();
 }
 
 std::string UserData::KeepAside() {

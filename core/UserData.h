@@ -32,8 +32,8 @@ class UserData {
   int upgradeRight = 1;
   int upgradeHero = 1;
 
-  /// Stores the whole record under "_data" and flushes the store to disk.
-  void Save();
+  /// Stores the whole record under "_data" and flushes the store to disk; false when it did not reach the disk.
+  bool Save();
   /// The stored record, or a fresh one when nothing is stored. A stored value
   /// that is not a record (not JSON, not an object, not a text at all) gives a
   /// fresh one; a member of the wrong type or out of range keeps its default

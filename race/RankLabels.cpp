@@ -41,8 +41,8 @@ void RankLabels::Targets(const engine::Camera& cam, float viewHeight, std::span<
     const Vec3 s = cam.WorldToScreenPoint(labels[i].world);
     if (s.z <= cam.nearClip) continue;
     const float scale = pixelsPerMetreAtOne / s.z;
-    seen[i] = {Vec2(s.x, s.y), labels[i].size * (0.5f * kInkShare * scale), s.z};
-    targets[i] = std::clamp((kGoneAt - s.z) / (kGoneAt - kFullUntil), 0.0f, 1.0f);
+    seen[i] = {Vec2(s.x, s.y + labels[i].slid), labels[i].size * (0.5f * kInkShare * scale), s.z};
+    targets[i] = std::clamp((kGoneAt - s.z) / (kGoneAt - kFullUntil), 0.0f, 1.0f) * engine::Canvas::NearFadeAt(s.z);
     if (targets[i] > 0) order[count++] = i;
   }
   // The player's label first, then nearest first; a label covered by one already kept goes.
@@ -63,9 +63,11 @@ void RankLabels::Update(const LevelController& level) {
   texts_.clear();
   auto add = [&](engine::RectTransform* holder, engine::Text* text, bool player, bool out) {
     if (!holder || !text || !holder->GetObject().ActiveInHierarchy()) return;
-    const auto* canvas = holder->GetComponent<engine::Canvas>();
+    auto* canvas = holder->GetComponent<engine::Canvas>();
+    if (canvas) canvas->slidesClear = true;  // a label moves off the HUD rather than vanish
     const float unit = canvas ? canvas->worldUnit : 0.01f;
-    labels_.push_back({holder->GetTransform().Position(), holder->sizeDelta * unit, player, out});
+    labels_.push_back(
+        {holder->GetTransform().Position(), holder->sizeDelta * unit, player, out, canvas ? canvas->Slid() : 0.0f});
     texts_.push_back(text);
   };
   if (level.player) add(level.player->followPosition.Get(), level.player->position.Get(), true, false);

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the racers' floating rank labels readable. They show only while the
 // race runs (behind the menu and the countdown the waiting pack's labels would
-// pile up), fade out with distance from the camera and on knocked-off bots, and
+// pile up), fade out with distance from the camera, close to it and on knocked-off bots, and
 // where two overlap on screen only one stays: the player's, else the nearer
 // racer's. Opacity eases towards those targets in real time. Purely a matter of
 // what is drawn: the label objects' active state (hidden at the finish line)
@@ -34,6 +34,7 @@ class RankLabels {
     engine::Vec2 size{1};   // its box, metres
     bool player = false;
     bool out = false;  // a knocked-off racer
+    float slid = 0;    // window pixels the UI moved it down to keep off the HUD (Canvas::Slid)
   };
 
   /// The opacity each label should have (into `targets`, same order), seen through

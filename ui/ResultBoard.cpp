@@ -26,12 +26,13 @@ void ResultBoard::Fill() const {
     if (row >= 0 && static_cast<size_t>(row) < playersKill->size()) {
       if (engine::Text* mark = (*playersKill)[static_cast<size_t>(row)].Get()) {
         if (engine::Transform* marker = mark->GetTransform().Parent()) marker->GetObject().SetActive(true);
-        mark->SetText("x" + std::to_string(gm->TempKill()));
+        mark->SetText(std::to_string(gm->TempKill()));  // beside the knock-off icon
       }
     }
   }
   if (score) score->SetText(std::to_string(gm->Score()));
   if (bestScore) bestScore->SetText("BEST: " + std::to_string(gm->BestScore()));
+  if (newBest) newBest->GetObject().SetActive(gm->NewBest());
   UpdatePosition(gm->Position());
 }
 

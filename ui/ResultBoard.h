@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 struct ResultBoard {
@@ -13,6 +14,8 @@ struct ResultBoard {
   engine::Text* bestScore = nullptr;
   const std::vector<engine::Ref<engine::Text>>* playersName = nullptr;
   const std::vector<engine::Ref<engine::Text>>* playersKill = nullptr;
+  /// The "NEW BEST" callout, shown only when this race raised the best score.
+  engine::RectTransform* newBest = nullptr;
 
   /// Fills every label from the race just scored. Rows beyond the bot names
   /// stay as they are, and a position outside the rows marks no row.

@@ -51,7 +51,8 @@ void RegisterResultScreen(engine::ComponentTypeBuilder<T>& b) {
       .Field("score", &T::score)
       .Field("bestScore", &T::bestScore)
       .Field("playersName", &T::playersName)
-      .Field("playersKill", &T::playersKill);
+      .Field("playersKill", &T::playersKill)
+      .Field("newBest", &T::newBest);
 }
 }  // namespace
 
@@ -73,7 +74,7 @@ void RegisterScreenComponents() {
       .Field("settings", &UIMenu::settings)
       .Field("play", &UIMenu::play)
       .Field("notice", &UIMenu::notice);
-  r.Register<UICountdown>("UICountdown").Field("countdown", &UICountdown::countdown);
+  r.Register<UICountdown>("UICountdown").Field("countdown", &UICountdown::countdown).Field("you", &UICountdown::you);
   r.Register<UIGameplay>("UIGameplay")
       .Field("progress", &UIGameplay::progress)
       .Field("altitude", &UIGameplay::altitude)
@@ -88,7 +89,7 @@ void RegisterScreenComponents() {
   RegisterResultScreen(win);
   auto lose = r.Register<UILose>("UILose");
   RegisterResultScreen(lose);
-  lose.Field("retry", &UILose::retry);
+  lose.Field("retry", &UILose::retry).Field("heading", &UILose::heading);
   r.Register<UISettings>("UISettings")
       .Field("anim", &UISettings::anim)
       .Field("accept", &UISettings::accept)

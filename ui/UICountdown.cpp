@@ -2,6 +2,8 @@
 
 #include "core/AdsManager.h"
 #include "core/GameManager.h"
+#include "engine/render/Camera.h"
+#include "race/LevelController.h"
 #include "services/AudioManager.h"
 #include "services/ScreenOptimizer.h"
 #include "ui/UIManager.h"
@@ -14,6 +16,30 @@ void UICountdown::OnEnable() {
 
 void UICountdown::OnDisable() {
   if (StartCountdown.Running()) StopRoutine(StartCountdown);
+}
+
+void UICountdown::LateUpdate() {
+  if (!you) return;
+  GameManager* gm = GameManager::Instance();
+  const engine::Camera* cam = engine::Camera::Main();
+  const PlayerMovement* player = gm && gm->levelController ? gm->levelController->player.Get() : nullptr;
+  const engine::RectTransform* area = you->GetTransform().Parent()
+                                          ? you->GetTransform().Parent()->GetComponent<engine::RectTransform>()
+                                          : nullptr;
+  bool seen = false;
+  if (cam && player && area) {
+    // Over the racer's head, where its rank label floats once the race runs.
+    const engine::Vec3 s = cam->WorldToScreenPoint(player->GetTransform().Position() + engine::Vec3(0, 0.7f, 0));
+    const engine::UiRect box = area->ScreenRect();
+    const engine::Vec2 canvasSize = area->CanvasRect().Size();
+    if (s.z > cam->nearClip && box.Size().x > 0 && box.Size().y > 0) {
+      const engine::Vec2 perUnit = box.Size() / canvasSize;
+      you->anchorMin = you->anchorMax = engine::Vec2(0);
+      you->anchoredPosition = engine::Vec2((s.x - box.min.x) / perUnit.x, (box.max.y - s.y) / perUnit.y);
+      seen = true;
+    }
+  }
+  you->GetObject().SetActive(seen);
 }
 
 engine::Routine UICountdown::_StartCountdown() {

@@ -40,6 +40,8 @@ void UIGameplay::EnableUI() {
   HidePop();
   if (gm && level) level->SetText(std::to_string(gm->Level()));
   UpdateKill();
+  // The player's true place at once: left at 8th, the player would share it with the last bot.
+  if (gm && gm->IsGameplay() && gm->levelController) gm->levelController->Position();
 }
 
 void UIGameplay::UpdatePosition(int rank) {
@@ -52,7 +54,7 @@ void UIGameplay::UpdatePosition(int rank) {
 
 void UIGameplay::UpdateKill() {
   GameManager* gm = GameManager::Instance();
-  if (gm && killCount) killCount->SetText("X" + std::to_string(gm->TempKill()));
+  if (gm && killCount) killCount->SetText(std::to_string(gm->TempKill()));  // beside the knock-off icon
 }
 
 void UIGameplay::HidePop() {

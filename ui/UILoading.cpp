@@ -1,5 +1,6 @@
 #include "ui/UILoading.h"
 
+#include "engine/platform/PageProgress.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiTweens.h"
 
@@ -21,11 +22,13 @@ engine::Routine UILoading::LoadingText() {
 
 void UILoading::AddLoadingBar(float value) {
   currValue += value;
+  engine::ReportBootProgress(currValue);
   if (loadingBar) engine::UiTweens::SliderValueTo(*loadingBar, currValue + value, 0.3f);
 }
 
 engine::Routine UILoading::_FadeAnimation() {
   if (anim) anim->Play("Close");
+  engine::ReportBootDone();
   co_await engine::Seconds{0.67f};
   GetObject().SetActive(false);
 }

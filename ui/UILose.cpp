@@ -1,5 +1,6 @@
 #include "ui/UILose.h"
 
+#include "core/GameManager.h"
 #include "services/AudioManager.h"
 #include "ui/ResultBoard.h"
 #include "ui/ButtonFeedback.h"
@@ -14,7 +15,14 @@ void UILose::Start() {
 
 void UILose::EnableUI() {
   if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::LOSE);
-  ResultBoard{position.Get(), score.Get(), bestScore.Get(), &playersName, &playersKill}.Fill();
+  ResultBoard{position.Get(), score.Get(), bestScore.Get(), &playersName, &playersKill, newBest.Get()}.Fill();
+  if (GameManager* gm = GameManager::Instance(); gm && heading) heading->SetText(Title(gm->Position()));
+}
+
+const char* UILose::Title(int place) {
+  if (place <= 4) return "SO CLOSE!";
+  if (place <= 6) return "NICE TRY!";
+  return "KEEP GOING!";
 }
 
 void UILose::UpdatePosition(int place) { ResultBoard{position.Get()}.UpdatePosition(place); }

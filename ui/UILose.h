@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -18,6 +19,11 @@ class UILose : public engine::Component {
   engine::Ref<engine::Text> bestScore;
   std::vector<engine::Ref<engine::Text>> playersName;
   std::vector<engine::Ref<engine::Text>> playersKill;  // each on its own row marker (its parent)
+  engine::Ref<engine::RectTransform> newBest;
+  engine::Ref<engine::Text> heading;  // the title, chosen by the place: 4th was close, 8th was not
+
+  /// The lose screen's title for a finishing place (4th and below).
+  static const char* Title(int place);  // "NEW BEST", shown when the race raised the best score
 
   void Start() override;
   /// Fills the screen from the race just scored; the state switch calls it.

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
+#include "services/RideSound.h"
 #include "services/PreLoader.h"
 #include "ui/UICountdown.h"
 #include "ui/EmptyField.h"
@@ -112,6 +113,9 @@ engine::Routine UIManager::Preload() {
     engine::Routine sounds = audio->Preload();
     co_await sounds;
   }
+  // The ride's sounds load beside the rest of the boot, within its waits: the
+  // boot keeps its length, and a seeded run its course.
+  if (RideSound* ride = RideSound::Instance()) ride->StartRoutine(ride->Preload());
   if (GameManager* gm = GameManager::Instance()) {
     engine::Routine boot = gm->Preload();
     co_await boot;

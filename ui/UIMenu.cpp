@@ -1,12 +1,14 @@
 #include "ui/UIMenu.h"
 
 #include "core/GameManager.h"
+#include "core/UserData.h"
 #include "ui/ButtonFeedback.h"
 #include "ui/EmptyField.h"
 #include "ui/UIManager.h"
 
 namespace {
 const char* const kNoLevel = "This level could not be loaded";
+const char* const kNoSave = "Progress cannot be saved";
 }  // namespace
 
 void UIMenu::Start() { Bind(); }
@@ -26,6 +28,7 @@ void UIMenu::Bind() {
   if (play) play->onClick.AddListener([self] { if (self) self->Play(); });
   if (inputName) {
     inputName->onValueChanged.AddListener([self](const std::string& name) { if (self) self->ChangeName(name); });
+    inputName->onEndEdit.AddListener([self](const std::string& name) { if (self) self->EndName(name); });
     inputName->characterLimit = 8;
   }
 }
@@ -34,14 +37,34 @@ void UIMenu::EnableUI() {
   Bind();
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
-  if (level) level->SetText("Lvl " + std::to_string(gm->Level()));
-  if (inputName) inputName->SetText(gm->Name());
-  if (notice) notice->SetText(gm->levelController ? "" : kNoLevel);
+  if (level) level->SetText("LEVEL " + std::to_string(gm->Level()));  // the HUD's word too
+  nameBeforeEdit_ = gm->Name().empty() ? UserData().name : gm->Name();
+  // Showing the stored name must not store it again (cut to the field's limit).
+  if (inputName) inputName->SetTextWithoutNotify(gm->Name());
+  ShowNotice();
+}
+
+void UIMenu::ShowNotice() {
+  GameManager* gm = GameManager::Instance();
+  if (!notice || !gm) return;
+  notice->SetText(!gm->levelController ? kNoLevel : !gm->ProgressSaved() ? kNoSave : "");
 }
 
 void UIMenu::ChangeName(const std::string& name) {
-  if (name.empty()) return;
-  if (GameManager* gm = GameManager::Instance(); gm && gm->Name() != name) gm->SetName(name);
+  // Emptied while typing: the save goes back to the name from before the edit,
+  // never to the last letter left on the way down.
+  const std::string& stored = name.empty() ? nameBeforeEdit_ : name;
+  if (GameManager* gm = GameManager::Instance(); gm && !stored.empty() && gm->Name() != stored) gm->SetName(stored);
+  ShowNotice();  // the name is saved as it is typed: a failed save shows at once
+}
+
+void UIMenu::EndName(const std::string& name) {
+  if (name.empty()) {
+    if (inputName) inputName->SetTextWithoutNotify(nameBeforeEdit_);
+    ChangeName(nameBeforeEdit_);
+  } else {
+    nameBeforeEdit_ = name;
+  }
 }
 
 void UIMenu::Play() {

@@ -13,7 +13,7 @@ void UIWin::Start() {
 
 void UIWin::EnableUI() {
   if (auto* audio = AudioManager::Instance()) audio->PlaySFX(SFX::WIN);
-  ResultBoard{position.Get(), score.Get(), bestScore.Get(), &playersName, &playersKill}.Fill();
+  ResultBoard{position.Get(), score.Get(), bestScore.Get(), &playersName, &playersKill, newBest.Get()}.Fill();
 }
 
 void UIWin::UpdatePosition(int place) { ResultBoard{position.Get()}.UpdatePosition(place); }

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -17,6 +18,7 @@ class UIWin : public engine::Component {
   engine::Ref<engine::Text> bestScore;
   std::vector<engine::Ref<engine::Text>> playersName;
   std::vector<engine::Ref<engine::Text>> playersKill;  // each on its own row marker (its parent)
+  engine::Ref<engine::RectTransform> newBest;  // "NEW BEST", shown when the race raised the best score
 
   void Start() override;
   /// Fills the screen from the race just scored; the state switch calls it.

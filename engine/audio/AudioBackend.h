@@ -5,6 +5,12 @@
 //  - the null output, for --headless runs and tests, or when no device can be
 //    opened (one warning): nothing is heard, but every request is recorded
 //    (Recorded()) and voices "play" for their clip's length of real time.
+//    While a mix recording runs (MixRecorder), it also mixes what would be
+//    heard on the engine's clock, so a headless run leaves the same recording
+//    the device would, frame for frame of game time.
+// A looping voice can change its rate (pitch) as it plays. The music can be
+// ducked: sources marked so dip to DuckLevel() while a one-shot of any other
+// source sounds, and come back up slowly after it.
 // Sources (AudioSource) talk to it through voices; game code does not.
 // Main thread only.
 
@@ -29,6 +35,14 @@ struct AudioEvent {
   bool muted = false;  // the source was muted: the voice runs silent
   bool loop = false;
   float volume = 1;
+  float pitch = 1;
+};
+
+/// What a voice is sent to the output now: its volume (after mute and ducking)
+/// and its rate.
+struct VoiceLevel {
+  float volume = 0;
+  float pitch = 1;
 };
 
 /// A playing sound; 0 is none.
@@ -38,8 +52,10 @@ class AudioBackend : public Service {
  public:
   /// The running engine's output (installed on first use if missing).
   static AudioBackend& Current();
-  /// What the current output recorded, in request order (empty for the mixer).
+  /// What the current output recorded, in request order (empty for the mixer). A
+  /// long run keeps only its latest requests: at least kRecordKept of them.
   static const std::vector<AudioEvent>& Recorded();
+  static constexpr size_t kRecordKept = 4096;
   static void ClearRecorded();
 
   /// True for the null output.
@@ -49,12 +65,30 @@ class AudioBackend : public Service {
   virtual void Stop(AudioVoice voice) = 0;
   virtual bool IsPlaying(AudioVoice voice) const = 0;
   virtual void SetVolume(AudioVoice voice, float volume) = 0;
+  /// The rate of a looping voice (1 = as recorded, kMinPitch..kMaxPitch); other voices keep theirs.
+  virtual void SetPitch(AudioVoice voice, float pitch) = 0;
+  /// What the null output sends the voice now (nothing for the mixer or a finished voice).
+  virtual bool LevelOf(AudioVoice voice, VoiceLevel& level) const { return false; }
 
   /// Notes a request in the record (the null output keeps it; the mixer does not).
   virtual void Record(AudioEvent event) {}
 
+  static constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
+  /// Ducked sources sit at this level while a one-shot sounds (-8 dB).
+  static constexpr float kDuckGain = 0.4f;
+  /// A one-shot of a source that is not ducked starts the dip.
+  void NoteOneShot(AudioVoice voice);
+  /// The gain of ducked sources now (kDuckGain..1).
+  float DuckLevel() const { return duck_; }
+  /// Moves the dip towards its target over real time.
+  void OnAnimate() override;
+
  protected:
   std::vector<AudioEvent> record_;
+
+ private:
+  std::vector<AudioVoice> triggers_;  // one-shots that hold the dip, dropped when done
+  float duck_ = 1;
 };
 
 enum class AudioOutput {

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioNative.h"
+#include "engine/audio/MixRecorder.h"
 #include "engine/audio/OggHeader.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Json.h"
@@ -87,6 +88,26 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
 }
 
 namespace {
+// The samples for the null output's mix: 16-bit files as they are (the game's are all 16-bit).
+AudioClip::Samples DecodeSamples(const std::string& bytes, bool ogg) {
+  auto samples = std::make_shared<std::vector<int16_t>>();
+  if (ogg) {
+    int channels = 0, frequency = 0;
+    return DecodeVorbis(bytes, channels, frequency, *samples) ? samples : nullptr;
+  }
+  SDL_AudioSpec format;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) return nullptr;
+  if (format.format == AUDIO_S16SYS) {
+    const auto* first = reinterpret_cast<const int16_t*>(buffer);
+    samples->assign(first, first + length / 2);
+  }
+  SDL_FreeWAV(buffer);
+  return samples->empty() ? nullptr : samples;
+}
+
 struct ClipFile {
   std::optional<std::string> bytes;
   bool ogg = false;
@@ -110,7 +131,14 @@ std::shared_ptr<const AudioClip> LoadNow(const std::string& path, bool forMixer)
   }
   std::string error;
   auto clip = DecodeClip(*f.bytes, path, f.ogg, forMixer, error);
-  if (!clip) Log::Warning("Cannot load audio clip \"" + path + "\": " + path + (f.ogg ? ".ogg" : ".wav") + " is " + error);
+  if (!clip) {
+    Log::Warning("Cannot load audio clip \"" + path + "\": " + path + (f.ogg ? ".ogg" : ".wav") + " is " + error);
+    return clip;
+  }
+  if (!forMixer && MixRecorder::Recording()) {
+    clip->KeepSamples(DecodeSamples(*f.bytes, f.ogg));
+    if (!clip->GetSamples()) Log::Warning("Audio clip \"" + path + "\" is not 16-bit: the mix recording leaves it out");
+  }
   return clip;
 }
 }  // namespace

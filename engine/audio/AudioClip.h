@@ -4,8 +4,10 @@
 // templates a clip field is the clip's store path ("clip": "Audio/SFX/Hit").
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/FieldCodec.h"
 
@@ -31,12 +33,18 @@ class AudioClip {
   /// Seconds.
   float Length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
   Native* GetNative() const { return native_.get(); }
+  /// Interleaved 16-bit samples at the clip's own rate, kept only for the null
+  /// output's mix recording (nullptr otherwise).
+  using Samples = std::shared_ptr<const std::vector<int16_t>>;
+  const Samples& GetSamples() const { return samples_; }
+  void KeepSamples(Samples samples) { samples_ = std::move(samples); }
 
  private:
   std::string path_, name_;
   int channels_ = 0, frequency_ = 0;
   size_t frames_ = 0;
   std::unique_ptr<Native> native_;
+  Samples samples_;
 };
 
 using AudioClipHandle = std::shared_ptr<const AudioClip>;

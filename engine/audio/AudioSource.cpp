@@ -11,17 +11,25 @@ namespace engine {
 float AudioSource::Level(float scale) const {
   if (mute) return 0;
   const float v = std::isfinite(volume) ? volume : 1.0f;
-  return std::clamp(v * scale, 0.0f, 1.0f);
+  const float dip = duck ? AudioBackend::Current().DuckLevel() : 1.0f;
+  return std::clamp(v * scale, 0.0f, 1.0f) * dip;
+}
+
+float AudioSource::Rate() const {
+  return std::isfinite(pitch) ? std::clamp(pitch, AudioBackend::kMinPitch, AudioBackend::kMaxPitch) : 1.0f;
 }
 
 void AudioSource::Play() {
   AudioBackend& out = AudioBackend::Current();
   if (main_) out.Stop(main_);
   main_ = 0;
+  playing_.reset();
   Apply();
   if (!clip) return;
-  out.Record({clip->Name(), GetObject().name, AudioEventKind::Play, mute, loop, volume});
+  out.Record({clip->Name(), GetObject().name, AudioEventKind::Play, mute, loop, volume, Rate()});
   main_ = out.Start(*clip, Level(), loop);
+  playing_ = main_ ? clip : nullptr;
+  if (main_ && loop) out.SetPitch(main_, Rate());
 }
 
 void AudioSource::PlayOneShot(const AudioClipHandle& oneShot, float volumeScale) {
@@ -31,7 +39,10 @@ void AudioSource::PlayOneShot(const AudioClipHandle& oneShot, float volumeScale)
   // Finished voices are dropped here, so the list stays as long as the overlap.
   std::erase_if(shots_, [&](const auto& s) { return !out.IsPlaying(s.first); });
   out.Record({oneShot->Name(), GetObject().name, AudioEventKind::OneShot, mute, false, volume * volumeScale});
-  if (const AudioVoice v = out.Start(*oneShot, Level(volumeScale), false)) shots_.emplace_back(v, volumeScale);
+  if (const AudioVoice v = out.Start(*oneShot, Level(volumeScale), false)) {
+    shots_.emplace_back(v, volumeScale);
+    if (!duck) out.NoteOneShot(v);
+  }
 }
 
 void AudioSource::Stop() {
@@ -40,6 +51,7 @@ void AudioSource::Stop() {
   if (main_) out.Stop(main_);
   for (const auto& s : shots_) out.Stop(s.first);
   main_ = 0;
+  playing_.reset();
   shots_.clear();
 }
 
@@ -59,11 +71,20 @@ void AudioSource::SetVolume(float v) {
   Apply();
 }
 
+void AudioSource::SetPitch(float p) {
+  pitch = p;
+  Apply();
+}
+
 void AudioSource::Apply() {
-  if (mute == appliedMute_ && volume == appliedVolume_) return;
+  AudioBackend& out = AudioBackend::Current();
+  const float dip = duck ? out.DuckLevel() : 1.0f;
+  if (main_ && loop && pitch != appliedPitch_) out.SetPitch(main_, Rate());
+  appliedPitch_ = pitch;
+  if (mute == appliedMute_ && volume == appliedVolume_ && dip == appliedDuck_) return;
   appliedMute_ = mute;
   appliedVolume_ = volume;
-  AudioBackend& out = AudioBackend::Current();
+  appliedDuck_ = dip;
   if (main_) out.SetVolume(main_, Level());
   for (const auto& s : shots_) out.SetVolume(s.first, Level(s.second));
 }
@@ -83,6 +104,8 @@ void RegisterAudioComponents() {
       .Field("loop", &AudioSource::loop)
       .Field("mute", &AudioSource::mute)
       .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("duck", &AudioSource::duck)
       .Field("playOnAwake", &AudioSource::playOnAwake);
 }
 

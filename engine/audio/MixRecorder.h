@@ -3,8 +3,10 @@
 // master limiter, sample for sample, for checking the mix by ear or in a test.
 // Setting the environment variable FLUMERUSH_MIX_WAV to a file path before the
 // mixer opens records the whole run into that file (written when the mixer
-// closes). Recording keeps at most ten minutes. The device thread appends;
-// these calls may come from any thread.
+// closes). Without a device the null output mixes the run itself, on the
+// engine's clock, from the samples of the clips loaded while a recording runs
+// (start it before the clips load). Recording keeps at most ten minutes. The
+// device thread appends; these calls may come from any thread.
 
 #include <cstdint>
 #include <string>

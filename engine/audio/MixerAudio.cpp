@@ -1,5 +1,8 @@
 // The audio device through SDL_mixer: every voice is a mixer channel, so
-// one-shots layer freely; a looping clip loops sample-exactly on its channel.
+// one-shots layer freely. SDL_mixer plays a chunk only at its own rate, so a
+// looping voice plays a silent looping chunk on its channel and an effect on
+// that channel writes the clip into it, read at the voice's rate (RenderLoop):
+// the loop changes pitch and volume smoothly, sample-exactly round its seam.
 // Voices are summed with headroom and the master limiter restores the level
 // (MixLimiter), so sounds that play together never clip.
 #include <SDL2/SDL.h>
@@ -16,6 +19,7 @@
 #include "engine/audio/AudioNative.h"
 #include "engine/audio/MixLimiter.h"
 #include "engine/audio/MixRecorder.h"
+#include "engine/audio/NullMix.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -25,11 +29,34 @@ constexpr int kStartChannels = 32;
 constexpr int kMostChannels = 256;
 constexpr uint32_t kChannelBits = 10;
 
+// A looping voice's state, shared with the audio thread: the main thread sets
+// the targets, the channel's effect renders towards them.
+struct LoopVoice {
+  const int16_t* samples = nullptr;
+  size_t frames = 0;
+  int channels = 2;
+  std::atomic<float> rate{1}, volume{0};
+  LoopCursor cursor;  // audio thread only
+};
+
+void RenderLoopEffect(int, void* stream, int length, void* user) {
+  auto* v = static_cast<LoopVoice*>(user);
+  const size_t frames = static_cast<size_t>(length) / sizeof(int16_t) / static_cast<size_t>(v->channels);
+  RenderLoop(v->samples, v->frames, v->channels, v->cursor, v->rate.load(std::memory_order_relaxed),
+             v->volume.load(std::memory_order_relaxed), static_cast<int16_t*>(stream), frames, v->channels);
+}
+
 class MixerAudio final : public AudioBackend {
  public:
-  explicit MixerAudio(bool recordRun) : recordRun_(recordRun) { Grow(kStartChannels); }
+  MixerAudio(bool recordRun, int channels) : recordRun_(recordRun), channels_(channels) {
+    silence_.assign(1024 * static_cast<size_t>(channels), 0);
+    silentChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                     static_cast<Uint32>(silence_.size() * sizeof(int16_t)));
+    Grow(kStartChannels);
+  }
   ~MixerAudio() override {
     Mix_HaltChannel(-1);
+    if (silentChunk_) Mix_FreeChunk(silentChunk_);
     Mix_CloseAudio();
     if (recordRun_) MixRecorder::Stop();
     Mix_Quit();
@@ -46,9 +73,32 @@ class MixerAudio final : public AudioBackend {
     }
     int ch = FreeChannel();
     if (ch < 0) return 0;
+    auto* chunk = static_cast<Mix_Chunk*>(native->chunk);
+    if (loop && silentChunk_) {
+      LoopVoice& v = *loops_[static_cast<size_t>(ch)];
+      v.samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+      v.channels = channels_;
+      v.frames = chunk->alen / sizeof(int16_t) / static_cast<size_t>(channels_);
+      v.rate.store(1);  // the mixer converted the clip to the device's rate
+      v.volume.store(std::clamp(volume, 0.0f, 1.0f));
+      v.cursor = {};
+      Mix_Volume(ch, ToMixer(1));  // the effect applies the voice's own volume
+      // Should the device take a buffer between these two calls, that buffer is silence.
+      const bool ok = Mix_PlayChannel(ch, silentChunk_, -1) >= 0 && Mix_RegisterEffect(ch, &RenderLoopEffect, nullptr, &v);
+      if (!ok) {
+        Mix_HaltChannel(ch);
+        return 0;
+      }
+      looping_[static_cast<size_t>(ch)] = true;
+      return NewVoice(ch);
+    }
+    looping_[static_cast<size_t>(ch)] = false;
     // The volume is set before the channel starts so no sample sounds louder than asked.
     Mix_Volume(ch, ToMixer(volume));
-    if (Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(native->chunk), loop ? -1 : 0) < 0) return 0;
+    if (Mix_PlayChannel(ch, chunk, 0) < 0) return 0;
+    return NewVoice(ch);
+  }
+  AudioVoice NewVoice(int ch) {
     uint32_t& g = generations_[ch];
     g = (g + 1) & ((1u << (32 - kChannelBits)) - 1);
     if (g == 0) g = 1;
@@ -62,7 +112,18 @@ class MixerAudio final : public AudioBackend {
     return ch >= 0 && Mix_Playing(ch);
   }
   void SetVolume(AudioVoice voice, float volume) override {
-    if (const int ch = Channel(voice); ch >= 0) Mix_Volume(ch, ToMixer(volume));
+    const int ch = Channel(voice);
+    if (ch < 0) return;
+    if (looping_[static_cast<size_t>(ch)])
+      loops_[static_cast<size_t>(ch)]->volume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+    else
+      Mix_Volume(ch, ToMixer(volume));
+  }
+  void SetPitch(AudioVoice voice, float pitch) override {
+    const int ch = Channel(voice);
+    if (ch < 0 || !looping_[static_cast<size_t>(ch)]) return;
+    LoopVoice& v = *loops_[static_cast<size_t>(ch)];
+    v.rate.store(std::clamp(pitch, kMinPitch, kMaxPitch), std::memory_order_relaxed);
   }
 
  private:
@@ -72,6 +133,8 @@ class MixerAudio final : public AudioBackend {
   void Grow(int n) {
     Mix_AllocateChannels(n);
     generations_.resize(static_cast<size_t>(n), 0);
+    looping_.resize(static_cast<size_t>(n), false);
+    while (loops_.size() < static_cast<size_t>(n)) loops_.push_back(std::make_unique<LoopVoice>());
   }
   int FreeChannel() {
     const int n = static_cast<int>(generations_.size());
@@ -87,7 +150,12 @@ class MixerAudio final : public AudioBackend {
     return generations_[ch] == voice >> kChannelBits ? ch : -1;
   }
   std::vector<uint32_t> generations_;
+  std::vector<bool> looping_;
+  std::vector<std::unique_ptr<LoopVoice>> loops_;  // per channel; the effect holds the address
   bool recordRun_ = false;
+  int channels_ = 2;
+  std::vector<int16_t> silence_;
+  Mix_Chunk* silentChunk_ = nullptr;
 };
 std::atomic<void (*)()> g_probe{nullptr};
 
@@ -146,7 +214,7 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
   const char* wav = std::getenv("FLUMERUSH_MIX_WAV");
   const bool recordRun = wav && *wav;
   if (recordRun) MixRecorder::Start(wav);
-  return std::make_unique<MixerAudio>(recordRun);
+  return std::make_unique<MixerAudio>(recordRun, output.channels);
 }
 
 }  // namespace engine

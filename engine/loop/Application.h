@@ -15,6 +15,10 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ResetQuit();
+  /// A termination request from outside (SIGTERM, Ctrl-C): the run ends after the
+  /// current frame, which draws nothing more. Safe to call from a signal handler.
+  static void RequestTermination();
+  static bool TerminationRequested();
 };
 
 /// Screen size and power settings; the renderer keeps width and height current.
@@ -56,6 +60,13 @@ class RenderResolution {
   /// The render target size: screen size x scale (or the size set), at least 1.
   static int Width();
   static int Height();
+  /// On a high-density screen the 3D is drawn at most at this many pixels per
+  /// window point (each side; 0: no limit), whatever the scale or size asks for:
+  /// a phone's full density costs fill rate its GPU rarely has. The renderer sets
+  /// the window's pixel scale; kDefaultMaxDensity is the game's choice.
+  static constexpr float kDefaultMaxDensity = 1.5f;
+  static void SetMaxDensity(float pixelsPerPoint);
+  static void SetPixelScale(float pixelsPerPoint);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,7 @@ Engine::~Engine() {
   prefs_->Flush();
   routines_.StopAll();
   scene_.reset();
+  serviceCache_.clear();
   services_.clear();  // after the scene: components release their service handles first
   locals_->Clear();   // last: the scene and services may use module state as they go
   if (g_engine == this) {
@@ -91,7 +93,13 @@ Engine::~Engine() {
   }
 }
 
+size_t Engine::NextServiceSlot() {
+  static std::atomic<size_t> next{0};  // a process-wide id counter: slots name types, not engines
+  return next++;
+}
+
 void Engine::AddServiceEntry(ServiceEntry entry) {
+  serviceCache_.clear();  // a type that had no service may have one now
   // The phases below iterate services_: growing it under them would move it away.
   if (!inFrame_) {
     services_.push_back(std::move(entry));

@@ -57,12 +57,18 @@ class Engine {
     AddServiceEntry({typeid(S), std::move(service)});
     return raw;
   }
+  /// The first service that is an S, or none; the answer is kept until a service is added.
   template <class S>
   S* GetService() const {
+    const size_t slot = ServiceSlot<S>();
+    if (slot < serviceCache_.size() && serviceCache_[slot].known) return static_cast<S*>(serviceCache_[slot].service);
+    S* found = nullptr;
     for (const auto* list : {&services_, &lateServices_})
       for (const auto& e : *list)
-        if (auto* s = dynamic_cast<S*>(e.service.get())) return s;
-    return nullptr;
+        if (!found) found = dynamic_cast<S*>(e.service.get());
+    if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1);
+    serviceCache_[slot] = {true, found};
+    return found;
   }
   void AddInputSource(InputSource* source) { inputSources_.push_back(source); }
   void RemoveInputSource(InputSource* source);
@@ -81,6 +87,12 @@ class Engine {
     std::unique_ptr<Service> service;
   };
   void AddServiceEntry(ServiceEntry entry);
+  static size_t NextServiceSlot();
+  template <class S>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
   void AdvanceClocks();
   void RunFixedSteps();
   void WaitForNextFrame();
@@ -95,6 +107,11 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<ServiceEntry> services_;
   std::vector<ServiceEntry> lateServices_;  // added during a frame; they join at its end
+  struct CachedService {
+    bool known = false;
+    void* service = nullptr;
+  };
+  mutable std::vector<CachedService> serviceCache_;  // GetService's answers, by service type slot
   bool inFrame_ = false;
   std::vector<InputSource*> inputSources_;
   double lastTick_ = -1;

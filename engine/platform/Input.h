@@ -29,6 +29,14 @@ enum class Key {
   H,  // debug: cover/uncover the game as the social SDK would
 };
 
+/// One edit of the focused text field, in the order it was typed: text to
+/// append, or one Backspace. A frame keeps every edit, however many arrive.
+struct TextEdit {
+  std::string text;  // empty for a Backspace
+  bool backspace = false;
+  bool operator==(const TextEdit&) const = default;
+};
+
 class InputState {
  public:
   /// Clears the per-frame edges; called by the engine at the start of a frame.
@@ -37,7 +45,9 @@ class InputState {
   void FeedPointerDown(Vec2 position);
   void FeedPointerMove(Vec2 position);
   void FeedPointerUp(Vec2 position);
+  /// A key press; Backspace is also queued as a text edit.
   void FeedKey(Key key);
+  /// Typed text, queued as a text edit.
   void FeedText(const std::string& utf8);
   /// The window lost focus or the app went to the background this frame.
   void FeedFocusLost() { focusLost_ = true; }
@@ -51,7 +61,10 @@ class InputState {
   Vec2 PointerPosition() const { return position_; }
   bool KeyPressed(Key key) const;
   bool BackPressed() const { return KeyPressed(Key::Back); }
+  /// This frame's typed text, all edits' text joined.
   const std::string& Text() const { return text_; }
+  /// This frame's text and Backspace edits, in the order they came.
+  const std::vector<TextEdit>& TextEdits() const { return edits_; }
   bool FocusLost() const { return focusLost_; }
 
   bool multiTouchEnabled = true;
@@ -61,6 +74,7 @@ class InputState {
   Vec2 position_{0};
   std::vector<Key> keys_;
   std::string text_;
+  std::vector<TextEdit> edits_;
 };
 
 /// The running engine's input, for game code.

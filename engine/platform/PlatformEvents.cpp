@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
+
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PageInput.h"
 
 namespace engine {
 
@@ -26,9 +29,28 @@ Key MapKey(SDL_Keycode k) {
     default: return Key::Unknown;
   }
 }
+#ifndef __EMSCRIPTEN__
+// SDL's own handlers only queue a quit event, read at the start of the next frame:
+// behind a frame that takes seconds the request waits as long. This one is heard
+// at once, inside the frame. A second signal finds the default action back and ends
+// the process outright.
+void OnTerminationSignal(int) { Application::RequestTermination(); }
+
+void HandleTerminationSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+#endif
 }  // namespace
 
 PlatformEvents::PlatformEvents() {
+#ifndef __EMSCRIPTEN__
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  HandleTerminationSignals();
+#endif
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
       Log::Warning(std::string("Platform events unavailable: ") + SDL_GetError());
@@ -43,6 +65,7 @@ PlatformEvents::~PlatformEvents() {
 }
 
 void PlatformEvents::Pump(InputState& input, uint64_t) {
+  PageInput::Feed(input);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -6,6 +6,15 @@
 
 #include "engine/platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// navigator.vibrate where the browser has it (flumerush-phone.js); 0 stops a pulse.
+EM_JS(void, flume_page_vibrate, (int milliseconds), {
+  if (window.flumePhone && window.flumePhone.vibrate) window.flumePhone.vibrate(milliseconds);
+});
+#endif
+
 namespace engine {
 
 namespace {
@@ -58,8 +67,14 @@ void Vibration::Vibrate(int milliseconds) {
                  std::to_string(kLongestPulse) + ")");
     return;
   }
-  g_state.pulses.push_back(milliseconds);
+  std::vector<int>& pulses = g_state.pulses;
+  if (pulses.size() >= 2 * kPulsesKept) pulses.erase(pulses.begin(), pulses.end() - static_cast<std::ptrdiff_t>(kPulsesKept));
+  pulses.push_back(milliseconds);
   if (!g_state.useDevice) return;
+#ifdef __EMSCRIPTEN__
+  flume_page_vibrate(milliseconds);  // the browser has no haptic devices of SDL's
+  return;
+#endif
   if (SDL_Haptic* h = Device())
     if (SDL_HapticRumblePlay(h, 0.75f, static_cast<Uint32>(milliseconds)) != 0)
       Log::Warning(std::string("Vibration failed: ") + SDL_GetError());
@@ -68,6 +83,9 @@ void Vibration::Vibrate(int milliseconds) {
 void Vibration::SetEnabled(bool on) {
   g_state.enabled = on;
   if (!on && g_state.device) SDL_HapticRumbleStop(g_state.device);
+#ifdef __EMSCRIPTEN__
+  if (!on && g_state.useDevice) flume_page_vibrate(0);
+#endif
 }
 
 bool Vibration::Enabled() { return g_state.enabled; }

@@ -5,6 +5,7 @@
 // the pulse is only recorded. Headless runs never touch a device. Every new
 // Engine starts enabled with no pulses. Main thread only.
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -17,8 +18,10 @@ class Vibration {
   /// The game's vibration switch; starts enabled.
   static void SetEnabled(bool on);
   static bool Enabled();
-  /// Pulses actually given (in milliseconds) since the last ClearPulses.
+  /// Pulses actually given (in milliseconds) since the last ClearPulses; a long
+  /// run keeps only its latest ones, at least kPulsesKept of them.
   static const std::vector<int>& Pulses();
+  static constexpr size_t kPulsesKept = 1024;
   static void ClearPulses();
 
   /// Back to enabled, no pulses, device closed; `useDevice` false keeps off real hardware.

@@ -8,6 +8,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/VideoSystem.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 struct Window::Handles {
@@ -33,6 +37,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
   win->h_ = std::make_unique<Handles>();
   if (std::string error; !StartVideo(error)) {
     Log::Error("No video: " + error + hint);
+    return nullptr;
+  }
+  // With no display SDL falls back on a driver that shows nothing: a window there
+  // would run the game unseen. Only a run that asked for one (--headless, or the
+  // driver named in SDL_VIDEODRIVER) may draw where nobody looks.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool invisible = driver == "offscreen" || driver == "dummy";
+  if (!s.headless && invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    Log::Error("No display to open a window on (SDL found only its '" + driver +
+               "' video driver); set DISPLAY, or run with --headless");
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -125,9 +139,25 @@ std::vector<uint8_t> Window::ReadPixels() const {
   return pixels;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page measures env(safe-area-inset-*) against the canvas (flumerush-phone.js).
+EM_JS(void, flume_safe_area, (float* out), {
+  var a = window.flumePhone && window.flumePhone.safeArea ? window.flumePhone.safeArea() : [0, 0, 0, 0];
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Number(a[i]) || 0;
+});
+#endif
+
 // The one place a platform safe area enters the engine. SDL 2.26 has no query for
-// it (desktop windows have none); a phone build reads its display cutout here.
-SafeAreaInsets Window::SafeArea() const { return {}; }
+// it (desktop windows have none); in the browser the page reports the notch.
+SafeAreaInsets Window::SafeArea() const {
+#ifdef __EMSCRIPTEN__
+  float a[4] = {0, 0, 0, 0};
+  flume_safe_area(a);
+  return {a[0], a[1], a[2], a[3]};
+#else
+  return {};
+#endif
+}
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(h_->window); }
 

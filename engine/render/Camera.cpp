@@ -35,7 +35,9 @@ float Camera::Aspect() const {
 
 Mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
-  return glm::inverse(glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation()));
+  // The inverse of a rotation then a translation: the transposed rotation, then the negated eye.
+  const Mat4 inverseRotation = glm::transpose(glm::mat4_cast(t.Rotation()));
+  return glm::translate(inverseRotation, -t.Position());
 }
 
 Mat4 Camera::ProjectionMatrix() const {

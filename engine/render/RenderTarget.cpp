@@ -79,13 +79,12 @@ void RenderTarget::Resolve() const {
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void RenderTarget::PresentTo(int windowWidth, int windowHeight) const {
+void RenderTarget::PresentTo(unsigned int fbo, int width, int height) const {
   if (direct_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool same = windowWidth == width_ && windowHeight == height_;
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                    same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  const bool same = width == width_ && height == height_;
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
 }
 
 void RenderTarget::BindForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_); }

@@ -23,8 +23,9 @@ class RenderTarget {
   unsigned int DrawFramebuffer() const { return direct_ ? 0 : samples_ > 0 ? msFbo_ : fbo_; }
   /// Copies the multisampled picture into the resolved one (no-op without MSAA or direct).
   void Resolve() const;
-  /// Scales the resolved picture onto the default framebuffer of the given size (no-op direct).
-  void PresentTo(int windowWidth, int windowHeight) const;
+  /// Scales the resolved picture onto framebuffer `fbo` of the given size (0: the
+  /// window; no-op direct).
+  void PresentTo(unsigned int fbo, int width, int height) const;
   /// Binds the resolved picture for reading (glReadPixels); direct, the window's framebuffer.
   void BindForReading() const;
 

@@ -152,6 +152,10 @@ struct Renderer::Gl {
   GpuMeshCache meshes;
   TextureCache textures;
   RenderTarget target;
+  // The window-sized picture the UI is drawn into when the 3D is drawn smaller:
+  // the window itself, or offscreen for screenshot runs (they read it back).
+  RenderTarget composite;
+  bool composed = false;  // the last frame went through `composite`
   MeshHandle fallbackMesh;
   GLuint emptyVao = 0;  // the sky draws from gl_VertexID alone
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -777,6 +781,7 @@ void Renderer::SyncWindowSize() {
   const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
   if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
   Screen::SetPlatformSafeArea(window_->SafeArea());
+  RenderResolution::SetPixelScale(window_->PixelScaleX());
   if (events_) events_->SetPointerScale(window_->PixelScaleX(), window_->PixelScaleY());
 }
 
@@ -788,6 +793,8 @@ void Renderer::OnInput() {
 // The frame's passes, in order: clear, gather and sort, shadows and billboards,
 // opaque meshes, sky, quads, blended meshes, overlays, present.
 void Renderer::OnRender() {
+  // The process is being ended: a frame that could take seconds (a huge window) is not drawn.
+  if (Application::TerminationRequested()) return;
   const double start = Time::Monotonic();
   Gl& gl = *gl_;
   ++gl.frame;
@@ -797,9 +804,30 @@ void Renderer::OnRender() {
   if (cam) DrawScene(*cam);
   gl.submitted.clear();
   gl.billboards.clear();
+  if (Application::TerminationRequested()) return;  // asked during the scene: the rest is not drawn
+  ComposeAtWindowSize();
   DrawOverlays();
+  if (Application::TerminationRequested()) return;
   PresentFrame(start);
 }
+
+// A 3D target smaller than the window is scaled up into the window's own picture
+// before the overlays, so the UI is always drawn at the window's full resolution
+// (sharp text whatever the 3D costs); at the window's size they share the target.
+void Renderer::ComposeAtWindowSize() {
+  Gl& gl = *gl_;
+  const int ww = window_->DrawableWidth(), wh = window_->DrawableHeight();
+  gl.composed = gl.target.Width() != ww || gl.target.Height() != wh;
+  if (!gl.composed) return;
+  if (config_.screenshotDir.empty())
+    gl.composite.EnsureDirect(ww, wh);
+  else
+    gl.composite.Ensure(ww, wh, 0);
+  gl.target.Resolve();
+  gl.target.PresentTo(gl.composite.DrawFramebuffer(), ww, wh);
+}
+
+const RenderTarget& Renderer::FinalTarget() const { return gl_->composed ? gl_->composite : gl_->target; }
 
 void Renderer::BeginTarget(const Camera* cam) {
   Gl& gl = *gl_;
@@ -840,22 +868,23 @@ void Renderer::DrawScene(const Camera& cam) {
   glBindVertexArray(0);
 }
 
-// Overlays (the UI) on top, in the same target, with a plain GL state.
+// Overlays (the UI) on top, at the window's size, with a plain GL state.
 void Renderer::DrawOverlays() {
-  Gl& gl = *gl_;
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  const RenderTarget& into = FinalTarget();
   for (size_t k = 0; k < overlays_.size(); ++k) {
-    gl.target.BindForDrawing();
-    overlays_[k].fn(gl.target.Width(), gl.target.Height());
+    into.BindForDrawing();
+    overlays_[k].fn(into.Width(), into.Height());
   }
 }
 
 void Renderer::PresentFrame(double start) {
   Gl& gl = *gl_;
-  gl.target.Resolve();
-  gl.target.PresentTo(window_->DrawableWidth(), window_->DrawableHeight());
+  const RenderTarget& shown = FinalTarget();
+  shown.Resolve();
+  shown.PresentTo(0, window_->DrawableWidth(), window_->DrawableHeight());
   stats_.submitSeconds = Time::Monotonic() - start;
   // A shot is the picture the window shows: read it here, the last moment it is whole.
   const bool shotDue = !config_.screenshotDir.empty() && (Screenshot::HasRequests() || f12_ || LastFrameOfRun());
@@ -870,7 +899,7 @@ void Renderer::PresentFrame(double start) {
     glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
     FlipRows(windowPixels_, windowW_, windowH_);
   }
-  if (gl.target.Direct() && config_.headless) gl.ThrottleHeadless();
+  if (shown.Direct() && config_.headless) gl.ThrottleHeadless();
   window_->SwapBuffers();
   ++framesRendered_;
   lastFrame_ = static_cast<long long>(Time::FrameCount());
@@ -878,12 +907,15 @@ void Renderer::PresentFrame(double start) {
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!gl_) return false;
+  // Screenshot runs read the frame with its UI; otherwise the 3D as drawn.
+  const RenderTarget& read = gl_->composed && !gl_->composite.Direct() ? gl_->composite : gl_->target;
   // A window's frame is gone with the swap; only a headless surface keeps it.
-  if (!gl_ || gl_->target.Width() == 0 || (gl_->target.Direct() && !config_.headless)) return false;
-  width = gl_->target.Width();
-  height = gl_->target.Height();
+  if (read.Width() == 0 || (read.Direct() && !config_.headless)) return false;
+  width = read.Width();
+  height = read.Height();
   rgba.resize(static_cast<size_t>(width) * height * 4);
-  gl_->target.BindForReading();
+  read.BindForReading();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

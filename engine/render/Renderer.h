@@ -8,7 +8,9 @@
 // Per frame: sky gradient or clear colour; frustum culling (chunk by chunk for
 // long meshes, see GpuMeshCache); opaque draws sorted by shader, material and
 // mesh; blob shadows; blended draws back to front by queue; billboards; then the
-// overlays (the UI) into the same target; MSAA where the driver offers it.
+// overlays (the UI), always at the window's size: into the same target when it
+// has the window's size, otherwise over the 3D scaled up into the window (so a
+// lower render resolution never blurs the UI); MSAA where the driver offers it.
 // Steady-state frames allocate nothing. Shader programs are compiled when a frame
 // first needs them, in variants that leave out what a material or scene does not
 // use (no texture: no texel fetch; no fog: no fog per pixel).
@@ -33,6 +35,7 @@ namespace engine {
 
 class Window;
 class PlatformEvents;
+class RenderTarget;
 class Camera;
 
 struct RenderStats {
@@ -69,17 +72,20 @@ class Renderer final : public Service {
   /// True when the last frame was drawn straight into the window (no offscreen target).
   bool DrewToWindow() const;
 
-  /// Called after the 3D pass with the GL context current and the scene's target
-  /// bound (depth still usable); the arguments are the target's size. Returns an id.
+  /// Called after the 3D pass with the GL context current and a window-sized target
+  /// bound: the scene's own when it has the window's size (depth still usable),
+  /// otherwise the window's picture with the 3D scaled up into it (no scene depth).
+  /// The arguments are that target's size, the window's. Returns an id.
   int AddOverlay(std::function<void(int fbWidth, int fbHeight)> overlay);
   void RemoveOverlay(int id);
   /// Camera-facing quads drawn this frame only (call each frame, before the render phase).
   void DrawBillboards(const MaterialHandle& material, const Billboard* items, size_t count);
 
   const RenderStats& Stats() const { return stats_; }
-  /// The last frame at render size, RGBA (opaque, as shown), top row first. False when there is none,
-  /// or when it went straight into a window (gone with the swap; --screenshot-dir
-  /// keeps the offscreen target); a headless surface keeps its frame.
+  /// The last frame's 3D at render size, RGBA (opaque, as shown), top row first; with the UI
+  /// when it shares that target (render size = window size). --screenshot-dir runs read
+  /// the whole frame at window size, UI included. False when there is none, or when it
+  /// went straight into a window (gone with the swap); a headless surface keeps its frame.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   /// Keeps a copy of the next frame as presented on the window (window size, top row
   /// first), for checking how the render target is scaled; read it with WindowPixels.
@@ -109,8 +115,10 @@ class Renderer final : public Service {
   // The render phase's passes, in the order OnRender runs them.
   void BeginTarget(const Camera* cam);
   void DrawScene(const Camera& cam);
+  void ComposeAtWindowSize();
   void DrawOverlays();
   void PresentFrame(double start);
+  const RenderTarget& FinalTarget() const;
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Gl> gl_;

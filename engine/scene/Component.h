@@ -30,9 +30,11 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The per-frame hooks' own bodies only note that the type has none of its
+  // own: the scene then drops the component from that hook's list for good.
+  virtual void FixedUpdate() { lacksHooks_ |= kLacksFixedUpdate; }
+  virtual void Update() { lacksHooks_ |= kLacksUpdate; }
+  virtual void LateUpdate() { lacksHooks_ |= kLacksLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter(const Collision& collision) {}
@@ -65,8 +67,11 @@ class Component {
   friend class SceneObject;
   friend class Scene;
 
+  enum : unsigned char { kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4 };
+
   SceneObject* object_ = nullptr;
   Liveness life_;
+  unsigned char lacksHooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -42,7 +42,12 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
   return o;
 }
 
-void Scene::OnComponentAdded(Component* c) { components_.push_back(c); }
+void Scene::OnComponentAdded(Component* c) {
+  components_.push_back(c);
+  fixedUpdates_.push_back(c);
+  updates_.push_back(c);
+  lateUpdates_.push_back(c);
+}
 
 void Scene::Activate(Component* c) {
   if (c->destroying_) return;
@@ -86,27 +91,35 @@ void Scene::RunStarts() {
   std::erase_if(pendingStart_, [](Component* c) { return c->started_ || c->destroying_ || !c->enableCalled_; });
 }
 
-namespace {
+// Runs `hook` on the list's shown, enabled components; those whose type turns
+// out to have no such hook (`lacks`) leave the list after the pass.
 template <class Hook>
-void ForEachRunning(std::vector<Component*>& list, Hook hook) {
+void Scene::ForEachRunning(std::vector<Component*>& list, unsigned char lacks, Hook hook) {
   const size_t n = list.size();  // components added during the pass wait for their Start
-  for (size_t i = 0; i < n; ++i) {
+  bool dropped = false;
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (c && c->Enabled() && c->IsActiveAndEnabled()) hook(c);
+    if (!c || !c->Enabled() || !c->IsActiveAndEnabled()) continue;
+    const unsigned flushes = flushes_;
+    hook(c);
+    if (flushes == flushes_ && (c->lacksHooks_ & lacks)) {  // a flush inside the hook may have freed it
+      list[i] = nullptr;
+      dropped = true;
+    }
   }
+  if (dropped) std::erase(list, nullptr);
 }
-}  // namespace
 
 void Scene::RunFixedUpdate() {
-  ForEachRunning(components_, [](Component* c) { c->FixedUpdate(); });
+  ForEachRunning(fixedUpdates_, Component::kLacksFixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachRunning(components_, [](Component* c) { c->Update(); });
+  ForEachRunning(updates_, Component::kLacksUpdate, [](Component* c) { c->Update(); });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachRunning(components_, [](Component* c) { c->LateUpdate(); });
+  ForEachRunning(lateUpdates_, Component::kLacksLateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::Destroy(SceneObject* object) {
@@ -181,6 +194,9 @@ bool Scene::FlushDestroyed() {
   // Drop dead entries while their pointers are still valid, then free.
   auto dead = [](Component* c) { return !c->life_.Alive(); };
   std::erase_if(components_, dead);
+  for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+    std::erase_if(*list, [](Component* c) { return !c || !c->life_.Alive(); });
+  ++flushes_;
   std::erase_if(pendingStart_, dead);
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return !p->life_.Alive(); });
   return true;

@@ -57,10 +57,18 @@ class Scene {
   friend class Transform;
   void DestroyNow(SceneObject* object);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
+  template <class Hook>
+  void ForEachRunning(std::vector<Component*>& list, unsigned char lacks, Hook hook);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order; nullptr once destroyed
+  // Per-hook lists, in creation order; a component leaves one once its first
+  // call shows that its type has no such hook.
+  std::vector<Component*> fixedUpdates_;
+  std::vector<Component*> updates_;
+  std::vector<Component*> lateUpdates_;
+  unsigned flushes_ = 0;  // counts FlushDestroyed passes that freed something
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;

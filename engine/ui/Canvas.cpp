@@ -29,6 +29,11 @@ Canvas::~Canvas() { std::erase(LocalCanvasState().shown, this); }
 void Canvas::OnEnable() { LocalCanvasState().shown.push_back(this); }
 void Canvas::OnDisable() { std::erase(LocalCanvasState().shown, this); }
 
+float Canvas::NearFadeAt(float depth, Vec2 fade) {
+  if (fade.y <= fade.x) return depth > fade.x ? 1.0f : 0.0f;
+  return std::clamp((depth - fade.x) / (fade.y - fade.x), 0.0f, 1.0f);
+}
+
 float Canvas::ScaleFor(int width, int height) const {
   const float w = std::max(width, 1) / std::max(referenceResolution.x, 1.0f);
   const float h = std::max(height, 1) / std::max(referenceResolution.y, 1.0f);
@@ -56,6 +61,7 @@ bool Canvas::RefreshWorld(int width, int height, Vec2& lowerLeft) {
   if (at.z <= cam->nearClip) return false;
   const float perMetre = height / (2.0f * std::tan(cam->fieldOfView * 0.5f * 0.017453292f) * at.z);
   scale_ = perMetre * worldUnit;
+  depth_ = at.z;
   // Capped at one pixel per unit: a label flying past the lens is drawn big and soft
   // rather than baked at hundreds of pixels, which would flood the shared atlas.
   bakeScale_ = std::exp2(std::clamp(std::round(std::log2(std::max(scale_, 1e-3f))), -4.0f, 0.0f));

@@ -28,6 +28,16 @@ class Canvas final : public Component {
   /// through the main camera; its root RectTransform's size is the canvas size.
   bool worldSpace = false;
   float worldUnit = 0.01f;
+  /// World-space only: gone at `nearFade.x` metres in front of the camera or nearer,
+  /// fully shown from `nearFade.y` on, so nothing floats huge across the lens.
+  static constexpr Vec2 kNearFade{2.5f, 4.5f};
+  Vec2 nearFade = kNearFade;
+  /// World-space only: how it keeps off screen elements that keep world labels clear
+  /// (RectTransform::keepWorldClear): it fades out where it would touch one, or it
+  /// slides up or down out of the way (a racer's label) and fades only when it cannot.
+  bool slidesClear = false;
+  /// Opacity 0..1 for a label `depth` metres in front of the camera under `fade`.
+  static float NearFadeAt(float depth, Vec2 fade = kNearFade);
 
   /// Window pixels per canvas unit for a window of `width` x `height`.
   float ScaleFor(int width, int height) const;
@@ -38,6 +48,14 @@ class Canvas final : public Component {
   /// (1/16 to 1), so a label rebakes only when its size halves or doubles.
   float BakeScale() const { return bakeScale_; }
   Vec2 Size() const { return size_; }
+  /// World-space: metres in front of the camera and the opacity the UI system gave it
+  /// at the latest layout (near fade, keeping clear); 1 on screen.
+  float Depth() const { return depth_; }
+  float Visibility() const { return visibility_; }
+  void SetVisibility(float v) { visibility_ = v; }
+  /// World-space: window pixels the UI system moved it down (negative: up) to slide clear.
+  float Slid() const { return slid_; }
+  void SetSlid(float pixels) { slid_ = pixels; }
   /// The canvas rectangle its children lay out in (inside the safe area), canvas units.
   UiRect SafeRect() const { return safeRect_; }
 
@@ -59,6 +77,9 @@ class Canvas final : public Component {
  private:
   float scale_ = 1;
   float bakeScale_ = 1;
+  float depth_ = 0;
+  float visibility_ = 1;
+  float slid_ = 0;
   Vec2 size_{1080, 1920};
   UiRect safeRect_;
 };

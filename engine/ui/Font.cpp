@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include "engine/loop/Application.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -162,6 +164,8 @@ Glyph Font::GetGlyph(uint32_t codepoint, int px, int outlinePx) {
   const uint64_t key = (static_cast<uint64_t>(codepoint) & 0x1fffff) | (static_cast<uint64_t>(px) << 21) |
                        (static_cast<uint64_t>(outlinePx) << 32);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  // A large glyph takes long to bake; once the process is being ended none is (and none is kept).
+  if (Application::TerminationRequested()) return {};
   Glyph g = Bake(codepoint, px, outlinePx);
   if (atlasGeneration_ != atlas.Generation()) {  // the atlas filled up and started over
     glyphs_.clear();

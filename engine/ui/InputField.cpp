@@ -1,16 +1,17 @@
 #include "engine/ui/InputField.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 
 #include "engine/loop/Time.h"
+#include "engine/platform/TextEntry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine {
 
 namespace {
+constexpr double kLimitFlashSeconds = 0.45;
+
 void CutAt(std::string& s, int limit) {
   if (limit > 0 && Utf8Length(s) > static_cast<size_t>(limit)) Utf8Truncate(s, static_cast<size_t>(limit));
 }
@@ -31,36 +32,56 @@ void InputField::Commit(std::string value) {
 
 void InputField::SetText(std::string value) { Commit(std::move(value)); }
 
+void InputField::SetTextWithoutNotify(std::string value) {
+  CutAt(value, characterLimit);
+  text = std::move(value);
+  reported_ = text;
+}
+
+bool InputField::IsShowingLimit() const { return Time::RealtimeSinceStartup() < limitShownUntil_; }
+
+void InputField::ShowLimit() {
+  if (Graphic* g = Target(); g && !IsShowingLimit()) tint_ = g->Tint();
+  limitShownUntil_ = Time::RealtimeSinceStartup() + kLimitFlashSeconds;
+}
+
 void InputField::Focus() {
   if (focused_ || !IsInteractable()) return;
   focused_ = true;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (const auto* rt = GetComponent<RectTransform>()) {
-      const UiRect s = rt->ScreenRect();
-      SDL_Rect area{static_cast<int>(s.min.x), static_cast<int>(s.min.y), static_cast<int>(s.Size().x),
-                    static_cast<int>(s.Size().y)};
-      SDL_SetTextInputRect(&area);
-    }
-    SDL_StartTextInput();
+  TextEntryArea area;
+  if (const auto* rt = GetComponent<RectTransform>()) {
+    const UiRect s = rt->ScreenRect();
+    area = {static_cast<int>(s.min.x), static_cast<int>(s.min.y), static_cast<int>(s.Size().x),
+            static_cast<int>(s.Size().y)};
   }
+  TextEntry::Begin(text, characterLimit, area);
 }
 
 void InputField::EndEdit() {
   if (!focused_) return;
   focused_ = false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+  TextEntry::End();
   if (textComponent) textComponent->SetCaret(false, caretColor);
   onEndEdit.Invoke(text);
 }
 
-void InputField::HandleTyping(const std::string& typed, bool backspace, bool enter) {
+void InputField::HandleTyping(const std::vector<TextEdit>& edits, bool enter) {
   if (!focused_) return;
-  if (backspace || !typed.empty()) {
+  if (!edits.empty()) {
     std::string next = text;
-    if (backspace) Utf8PopBack(next);
-    for (char c : typed)
-      if (c != '\n' && c != '\r') next.push_back(c);
+    bool overLimit = false;
+    for (const TextEdit& edit : edits) {
+      if (edit.backspace) {
+        Utf8PopBack(next);
+        continue;
+      }
+      for (char c : edit.text)
+        if (c != '\n' && c != '\r') next.push_back(c);
+      if (characterLimit > 0 && Utf8Length(next) >= static_cast<size_t>(characterLimit)) overLimit = true;
+      CutAt(next, characterLimit);
+    }
     Commit(std::move(next));
+    if (overLimit) ShowLimit();
   }
   if (enter) EndEdit();
 }
@@ -73,6 +94,11 @@ void InputField::OnLayout() {
     if (textComponent->text != text) textComponent->text = text;
     const bool blinkOn = std::fmod(Time::RealtimeSinceStartup(), 1.0) < 0.5;
     textComponent->SetCaret(focused_ && blinkOn, caretColor);
+  }
+  if (Graphic* g = Target(); g && limitShownUntil_ >= 0) {
+    const bool showing = IsShowingLimit();
+    g->SetTint(showing ? limitColor : tint_);
+    if (!showing) limitShownUntil_ = -1;
   }
   if (placeholder) {
     Color t = placeholder->Tint();

@@ -32,6 +32,8 @@ class RectTransform final : public Component {
   Vec2 sizeDelta{100};
   /// Children of a canvas keep inside the safe area unless this is set (backgrounds, blockers).
   bool ignoreSafeArea = false;
+  /// On a screen canvas: world-space labels keep off this element's rectangle (a HUD's bars and pills).
+  bool keepWorldClear = false;
 
   void SetAnchoredX(float x) { anchoredPosition.x = x; }
   void SetAnchoredY(float y) { anchoredPosition.y = y; }

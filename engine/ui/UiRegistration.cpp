@@ -39,14 +39,17 @@ void RegisterUiComponents() {
       .Field("sortOrder", &Canvas::sortOrder)
       .Field("safeMargin", &Canvas::safeMargin)
       .Field("worldSpace", &Canvas::worldSpace)
-      .Field("worldUnit", &Canvas::worldUnit);
+      .Field("worldUnit", &Canvas::worldUnit)
+      .Field("nearFade", &Canvas::nearFade)
+      .Field("slidesClear", &Canvas::slidesClear);
   r.Register<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("sizeDelta", &RectTransform::sizeDelta)
-      .Field("ignoreSafeArea", &RectTransform::ignoreSafeArea);
+      .Field("ignoreSafeArea", &RectTransform::ignoreSafeArea)
+      .Field("keepWorldClear", &RectTransform::keepWorldClear);
   r.Register<CanvasGroup>("CanvasGroup")
       .Field("alpha", &CanvasGroup::alpha)
       .Field("interactable", &CanvasGroup::interactable)

@@ -62,7 +62,7 @@ UiRenderer& UiSystem::Renderer() {
 
 void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Draw(framebufferWidth, framebufferHeight); }
 
-void UiSystem::UpdateLayout() {
+void UiSystem::UpdateLayout(bool worldSpace) {
   entries_.clear();
   canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
   // World-space labels belong to the scene: they draw under every screen, then by sort order.
@@ -75,21 +75,69 @@ void UiSystem::UpdateLayout() {
     for (size_t j = i; j > 0 && drawsAfter(canvases_[j - 1], canvases_[j]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
   const int w = Screen::Width(), h = Screen::Height();
-  for (Canvas* canvas : canvases_) {
-    if (!canvas->IsActiveAndEnabled()) continue;
-    Vec2 origin(0);
-    if (canvas->worldSpace) {
-      if (!canvas->RefreshWorld(w, h, origin)) continue;
-    } else {
-      canvas->Refresh(w, h);
+  // Screens lay out first so that world-space labels know what to keep off; their
+  // entries then move behind the labels', which draw first.
+  keepClear_.clear();
+  size_t screenEntries = 0;
+  for (const bool world : {false, true}) {
+    if (world && !worldSpace) break;
+    for (Canvas* canvas : canvases_) {
+      if (canvas->worldSpace != world || !canvas->IsActiveAndEnabled()) continue;
+      Vec2 origin(0);
+      float alpha = 1;
+      if (world) {
+        alpha = canvas->RefreshWorld(w, h, origin) ? KeepClear(*canvas, origin, h) : 0.0f;
+        canvas->SetVisibility(alpha);
+        if (alpha <= 0) continue;
+      } else {
+        canvas->Refresh(w, h);
+      }
+      Context root;
+      const float s = canvas->ScaleFactor();
+      root.matrix = glm::mat3(s, 0, 0, 0, s, 0, origin.x, origin.y, 1);
+      root.rect = {Vec2(0), canvas->Size()};
+      root.safeRect = canvas->SafeRect();
+      root.alpha = alpha;
+      Visit(canvas->GetObject(), root, *canvas, true);
     }
-    Context root;
-    const float s = canvas->ScaleFactor();
-    root.matrix = glm::mat3(s, 0, 0, 0, s, 0, origin.x, origin.y, 1);
-    root.rect = {Vec2(0), canvas->Size()};
-    root.safeRect = canvas->SafeRect();
-    Visit(canvas->GetObject(), root, *canvas, true);
+    if (!world) screenEntries = entries_.size();
   }
+  std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(screenEntries), entries_.end());
+}
+
+float UiSystem::KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const {
+  canvas.SetSlid(0);
+  float alpha = Canvas::NearFadeAt(canvas.Depth(), canvas.nearFade);
+  if (alpha <= 0) return 0;
+  // The label's box in window pixels, origin top-left, as the kept-clear rectangles are.
+  const Vec2 size = canvas.Size() * canvas.ScaleFactor();
+  UiRect box{{lowerLeft.x, height - lowerLeft.y - size.y}, {lowerLeft.x + size.x, height - lowerLeft.y}};
+  const float margin = 0.01f * height;
+  auto gap = [&](const UiRect& r) {
+    const float dx = std::max(r.min.x - box.max.x, box.min.x - r.max.x);
+    const float dy = std::max(r.min.y - box.max.y, box.min.y - r.max.y);
+    return std::max(dx, dy);  // <= 0: they touch
+  };
+  if (canvas.slidesClear) {
+    // Up or down, whichever is shorter; a few rounds settle a box between two elements.
+    for (int round = 0; round < 4; ++round) {
+      bool moved = false;
+      for (const UiRect& r : keepClear_) {
+        if (gap(r) >= 2 * margin) continue;  // clear of where the fade below begins
+        const float down = r.max.y + 2 * margin - box.min.y, up = r.min.y - 2 * margin - box.max.y;
+        const float d = std::fabs(down) < std::fabs(up) ? down : up;
+        box.min.y += d;
+        box.max.y += d;
+        lowerLeft.y -= d;
+        canvas.SetSlid(canvas.Slid() + d);
+        moved = true;
+      }
+      if (!moved) break;
+    }
+  }
+  // Whatever still comes close fades out, and is gone before it touches.
+  for (const UiRect& r : keepClear_) alpha *= std::clamp(gap(r) / margin - 1, 0.0f, 1.0f);
+  return alpha;
 }
 
 void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot) {
@@ -133,6 +181,7 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
     here.safeRect = here.rect;
   }
   if (masks && rt) here.clip = Narrow(here.clip, rt->Rect(), rt->Matrix());
+  if (rt && rt->keepWorldClear && !canvas.worldSpace && here.alpha > 0) keepClear_.push_back(rt->ScreenRect());
   if (graphic && rt) entries_.push_back({graphic, here.alpha, here.blocks, &canvas, here.clip});
   for (Transform* child : object.GetTransform().Children()) Visit(child->GetObject(), here, canvas, false);
 }
@@ -217,8 +266,9 @@ void UiSystem::ApplySafeArea() {
 void UiSystem::OnInput() {
   ApplySafeArea();
   InputState& input = Input::State();
-  // Every frame, drawn or not: controls notice direct field writes here.
-  UpdateLayout();
+  // Every frame, drawn or not: controls notice direct field writes here. The
+  // scene's labels hold no controls: they are laid out only when drawn.
+  UpdateLayout(false);
   const Vec2 at = input.PointerPosition();
 
   if (input.PointerPressed()) {
@@ -249,7 +299,7 @@ void UiSystem::OnInput() {
     if (!f->IsFocused() || !f->IsActiveAndEnabled()) {
       focused_.Reset();
     } else {
-      f->HandleTyping(input.Text(), input.KeyPressed(Key::Backspace), input.KeyPressed(Key::Return));
+      f->HandleTyping(input.TextEdits(), input.KeyPressed(Key::Return));
       if (!f->IsFocused()) focused_.Reset();
     }
   }

@@ -18,6 +18,7 @@
 #include "engine/loop/Service.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -44,8 +45,9 @@ class UiSystem final : public Service {
   /// Hands Screen::SafeArea() to the canvases if it differs from what they last got.
   void ApplySafeArea();
 
-  /// Lays out every shown canvas for the current screen size.
-  void UpdateLayout();
+  /// Lays out every shown canvas for the current screen size; `worldSpace` false
+  /// leaves world-space canvases (labels in the scene, never touched) as they were.
+  void UpdateLayout(bool worldSpace = true);
   /// Lays out, rebuilds changed meshes and gathers the frame's draw list.
   /// `density`: framebuffer pixels per window pixel (text bakes at that size).
   const UiDrawList& BuildDrawList(float density = 1.0f);
@@ -75,10 +77,14 @@ class UiSystem final : public Service {
   };
   struct Context;
   void Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot);
+  /// A world-space canvas's opacity after its near fade and keeping off `keepClear_`;
+  /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
+  float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
 
   std::vector<Entry> entries_;
   std::vector<Canvas*> canvases_;
+  std::vector<UiRect> keepClear_;  // window pixels, origin top-left
   Ref<Selectable> pressed_;
   Ref<InputField> focused_;
   UiMeshBuilder scratch_;

@@ -78,12 +78,18 @@ struct RaceResult {
   std::vector<std::string> sounds;  // what the null audio output played, in order
 };
 
-RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopilot::Strategy::AUTOPILOT) {
+// `drawn` renders every frame offscreen; else nothing is drawn.
+RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopilot::Strategy::AUTOPILOT,
+                bool drawn = false, int width = 540, int height = 960) {
   EngineConfig config;
-  config.headless = config.noRender = true;
+  config.headless = true;
+  config.noRender = !drawn;
+  config.windowWidth = width;
+  config.windowHeight = height;
   config.fixedDt = 1.0 / 60;
   config.seed = seed;
-  config.dataDir = testsupport::FreshDir("race" + std::to_string(level) + "-" + std::to_string(seed));
+  config.dataDir = testsupport::FreshDir("race" + std::to_string(level) + "-" + std::to_string(seed) +
+                                         (drawn ? "-drawn" : ""));
   config.resourcesDir = FLUME_RESOURCES_DIR;
   {
     PrefsStore store(config.dataDir);
@@ -106,7 +112,11 @@ RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopil
   std::ifstream in(report);
   RaceResult r;
   std::getline(in, r.line);
-  for (const auto& e : AudioBackend::Recorded()) r.sounds.push_back(e.clip);
+  // The audio manager's own sounds (its music and effects, on its object); the ride's play beside them.
+  const auto& played = AudioBackend::Recorded();
+  const auto music = std::find_if(played.begin(), played.end(), [](const auto& e) { return e.clip == "WaterStream"; });
+  for (const auto& e : played)
+    if (music != played.end() && e.source == music->source) r.sounds.push_back(e.clip);
   return r;
 }
 
@@ -144,6 +154,21 @@ TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
     EXPECT_EQ(ending, (std::vector<std::string>{"WaterSplash", "Finish_Cheer", "Finish_Landing",
                                                 std::string(c.result) == "win" ? "Win" : "Lose"}));
     EXPECT_EQ(std::count(r.sounds.begin(), r.sounds.end(), "Hit"), c.kills);
+  }
+  Log::SetConsoleLevel(LogLevel::Info);
+}
+
+// A seed replays the same race whether it is drawn or not: nothing the game
+// decides may wait on a picture (the built-in player once tapped Play on the
+// frame the menu came up, before an undrawn menu had been laid out).
+TEST(AutopilotTest, ASeededRaceIsTheSameDrawnAndNotDrawn) {
+  for (uint64_t seed : {2}) {
+    // A small window keeps the drawing quick; both runs have it, as the finger's reach follows the screen.
+    const RaceResult drawn = Race(1, seed, Autopilot::Strategy::AUTOPILOT, true, 180, 320);
+    const RaceResult undrawn = Race(1, seed, Autopilot::Strategy::AUTOPILOT, false, 180, 320);
+    ASSERT_FALSE(drawn.line.empty()) << seed;
+    EXPECT_EQ(drawn.line, undrawn.line) << "seed " << seed;
+    EXPECT_EQ(drawn.sounds, undrawn.sounds) << "seed " << seed;
   }
   Log::SetConsoleLevel(LogLevel::Info);
 }

@@ -77,6 +77,38 @@ TEST_F(PlatformSwitchesTest, AnExactRenderSizeStaysWithinTheScreenUntilAScaleRep
   EXPECT_EQ(RenderResolution::Height(), 480);
 }
 
+// A 360 x 640 point phone at 2.6 pixels a point: the 3D starts at 1.5 pixels a
+// point, and only a request below that limit lowers it further.
+TEST_F(PlatformSwitchesTest, OnADenseScreenThe3DStaysWithinItsDensityLimit) {
+  Screen::SetSize(936, 1664);
+  RenderResolution::SetPixelScale(2.6f);
+  struct Case {
+    const char* what;
+    float scale;
+    int width, height;  // an exact size, 0 x 0 for none
+    int expectWidth, expectHeight;
+  } cases[] = {
+      {"full scale", 1, 0, 0, 540, 960},
+      {"a scale above the limit", 0.8f, 0, 0, 540, 960},
+      {"a scale below it", 0.4f, 0, 0, 374, 666},
+      {"an exact size above it", 1, 749, 1332, 540, 960},
+      {"an exact size below it", 1, 375, 666, 375, 666},
+  };
+  for (const Case& c : cases) {
+    RenderResolution::SetScale(c.scale);
+    if (c.width > 0) RenderResolution::SetSize(c.width, c.height);
+    EXPECT_EQ(RenderResolution::Width(), c.expectWidth) << c.what;
+    EXPECT_EQ(RenderResolution::Height(), c.expectHeight) << c.what;
+  }
+  RenderResolution::SetScale(1);
+  EXPECT_NEAR(RenderResolution::Scale(), 1.5f / 2.6f, 0.002f);
+  RenderResolution::SetMaxDensity(0);
+  EXPECT_EQ(RenderResolution::Width(), 936) << "no limit";
+  RenderResolution::SetMaxDensity(RenderResolution::kDefaultMaxDensity);
+  RenderResolution::SetPixelScale(1.5f);
+  EXPECT_EQ(RenderResolution::Width(), 936) << "a screen within the limit is drawn at its own density";
+}
+
 TEST_F(PlatformSwitchesTest, TheSimulatedSafeAreaWinsOverThePlatformsUntilCleared) {
   EngineConfig config;
   config.safeArea = {0, 90, 0, 60};

@@ -154,3 +154,26 @@ TEST_F(LifecycleTest, TransformHierarchyAndLookAt) {
 }
 
 }  // namespace
+
+// The scene stops calling hooks a type does not have; those it has keep their
+// creation order, inherited ones included, across hiding and showing.
+TEST_F(LifecycleTest, HookListsKeepOrderAndInheritedHooks) {
+  struct Plain : Component {};
+  struct Derived : Recorder {};
+  Make("a");
+  scene().CreateObject("plain")->AddComponent<Plain>();
+  auto* b = scene().CreateObject("b")->AddComponent<Derived>();
+  b->label = "b";
+  scene().CreateObject("plain2")->AddComponent<Plain>();
+  Make("c");
+  RunFrames(2);
+  b->GetObject().SetActive(false);
+  b->GetObject().SetActive(true);
+  g_calls.clear();
+  RunFrames(2);  // each of these frames crosses a fixed step
+  const std::vector<std::string> frame = {"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate", "a.Update", "b.Update",
+                                          "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+  std::vector<std::string> expected = frame;
+  expected.insert(expected.end(), frame.begin(), frame.end());
+  EXPECT_EQ(g_calls, expected);
+}

@@ -7,11 +7,15 @@
 #include "engine/loop/Time.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "core/UserData.h"
 #include "engine/ui/InputField.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "race/LevelController.h"
+#include "race/RankText.h"
 
 using namespace engine;
 
@@ -27,25 +31,75 @@ TEST_F(ScreensTest, BootShowsTheMenuWithTheSavedLevelAndNameBehindNoBlocker) {
   for (auto* screen : {&ui->countdown, &ui->gameplay, &ui->tutorial, &ui->shop, &ui->settings, &ui->win, &ui->lose,
                        &ui->leave, &ui->transition})
     EXPECT_FALSE(Shown(*screen)) << (*screen)->name;
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 1");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 1");
   EXPECT_EQ(ui->uiMenu->inputName->text, "Player");
   EXPECT_TRUE(gm->levelController) << "the first level loads during the boot";
   EXPECT_FLOAT_EQ(ui->uiLoading->currValue, 1.0f);
 }
 
-TEST_F(ScreensTest, ANameTypedOnTheMenuIsSavedAtOnceAndAnEmptyOneIsIgnored) {
+TEST_F(ScreensTest, ANameTypedOnTheMenuIsSavedAtOnceAndAnEmptiedOneGoesBackToTheNameBefore) {
   BootToMenu();
   InputField* field = ui->uiMenu->inputName.Get();
+  const auto saved = [&] { return PrefsStore(engine->DataDir()).GetString("_data"); };
   Tap(field);
   ASSERT_TRUE(field->IsFocused());
-  for (int i = 0; i < 6; ++i) Key(Key::Backspace);
+  for (int i = 0; i < 6; ++i) Key(Key::Backspace);  // each shorter name is saved on the way
   EXPECT_EQ(field->text, "");
-  EXPECT_EQ(gm->Name(), "P") << "every non-empty edit is stored; clearing the field keeps the last";
+  EXPECT_EQ(gm->Name(), "Player") << "the save never keeps a stray first letter";
+  Key(Key::Return);
+  EXPECT_EQ(field->text, "Player") << "an emptied field shows the name from before the edit";
+  EXPECT_NE(saved().find("\"name\":\"Player\""), std::string::npos);
+
+  Tap(field);
+  finger.Then([](InputState& in) {
+    in.FeedKey(Key::Backspace);
+    in.FeedText("s");
+    in.FeedKey(Key::Backspace);
+    in.FeedKey(Key::Backspace);
+    in.FeedKey(Key::Backspace);
+    in.FeedText("ce");
+  });
+  RunFrames(2);
+  EXPECT_EQ(field->text, "Place") << "text and Backspaces of one frame apply in the order typed";
+  EXPECT_FALSE(field->IsShowingLimit());
   finger.Then([](InputState& in) { in.FeedText("Rivers of water"); });
   RunFrames(2);
-  EXPECT_EQ(field->text, "Rivers o") << "eight characters at most";
-  EXPECT_EQ(gm->Name(), "Rivers o");
-  EXPECT_NE(PrefsStore(engine->DataDir()).GetString("_data").find("\"name\":\"Rivers o\""), std::string::npos);
+  EXPECT_EQ(field->text, "PlaceRiv") << "eight characters at most";
+  EXPECT_TRUE(field->IsShowingLimit()) << "reaching the limit shows it";
+  EXPECT_EQ(field->GetComponent<Image>()->Tint(), field->limitColor) << "the field flashes";
+  EXPECT_EQ(gm->Name(), "PlaceRiv");
+  EXPECT_NE(saved().find("\"name\":\"PlaceRiv\""), std::string::npos);
+  RunSeconds(1);
+  EXPECT_FALSE(field->IsShowingLimit());
+  EXPECT_EQ(field->GetComponent<Image>()->Tint(), Color(1, 1, 1, 1)) << "and then looks as before";
+  Tap(ui->uiMenu->level.Get());  // elsewhere: the edit ends
+  EXPECT_FALSE(field->IsFocused());
+
+  // Emptied again, by eight Backspaces in one frame as a fast thumb gives them (each
+  // one counts): back to the name this edit started from, not the default.
+  Tap(field);
+  finger.Then([](InputState& in) {
+    for (int i = 0; i < 8; ++i) in.FeedKey(Key::Backspace);
+  });
+  RunFrames(2);
+  EXPECT_EQ(field->text, "");
+  EXPECT_EQ(gm->Name(), "PlaceRiv");
+  Key(Key::Return);
+  EXPECT_EQ(field->text, "PlaceRiv");
+}
+
+TEST_F(ScreensTest, AStoredNameLongerThanTheFieldIsShownCutButNotRewritten) {
+  const std::string stored = UserData().ToJson();
+  const std::string longName = std::string(stored).replace(stored.find("\"Player\""), 8, "\"Alexandrina\"");
+  Prefs::SetString("_data", longName);
+  Prefs::Flush();
+  BootToMenu();
+  EXPECT_EQ(ui->uiMenu->inputName->text, "Alexandr");
+  EXPECT_EQ(gm->Name(), "Alexandrina");
+  EXPECT_EQ(PrefsStore(engine->DataDir()).GetString("_data"), longName) << "showing a name never saves it";
+  Tap(ui->uiMenu->inputName.Get());
+  Key(Key::Return);  // an edit that changed nothing
+  EXPECT_EQ(PrefsStore(engine->DataDir()).GetString("_data"), longName);
 }
 
 TEST_F(ScreensTest, PlayCountsDownThenTheRaceGoesLiveWithTheHud) {
@@ -75,8 +129,8 @@ TEST_F(ScreensTest, PlayCountsDownThenTheRaceGoesLiveWithTheHud) {
   EXPECT_FALSE(Shown(ui->countdown));
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "level_start");
-  EXPECT_EQ(ui->uiGameplay->position->text, "8TH");
-  EXPECT_EQ(ui->uiGameplay->killCount->text, "X0");
+  EXPECT_EQ(ui->uiGameplay->position->text, RankText(gm->Position())) << "ranked at once";
+  EXPECT_EQ(ui->uiGameplay->killCount->text, "0");
   EXPECT_EQ(ui->uiGameplay->level->text, "1");
 }
 
@@ -97,7 +151,7 @@ TEST_F(ScreensTest, AWinShowsTheBoardAndContinueWipesToTheMenuOnTheNextLevel) {
   int markers = 0;
   for (auto& kill : board->playersKill) markers += kill->GetTransform().Parent()->GetObject().ActiveSelf();
   EXPECT_EQ(markers, 1);
-  EXPECT_EQ(board->playersKill[0]->text, "x2");
+  EXPECT_EQ(board->playersKill[0]->text, "2");
 
   Tap(board->cont.Get());
   EXPECT_TRUE(Shown(ui->transition));
@@ -108,7 +162,7 @@ TEST_F(ScreensTest, AWinShowsTheBoardAndContinueWipesToTheMenuOnTheNextLevel) {
   EXPECT_EQ(ui->currState, UISTATE::MENU);
   EXPECT_FALSE(Shown(ui->win));
   EXPECT_FALSE(Shown(ui->transition)) << "the wipe hides itself when uncovered";
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 2");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 2");
   EXPECT_EQ(gm->LoadedStage(), 2);
 }
 

@@ -85,7 +85,7 @@ TEST_F(KnockOffFeedbackTest, APlayersKnockOffPopsItsPointsPulsesAndKicksTheCamer
     EXPECT_FALSE(PopShown()) << "the pop has faded and gone";
   }
   EXPECT_EQ(gm->TempKill(), 2);
-  EXPECT_EQ(hud->killCount->text, "X2");
+  EXPECT_EQ(hud->killCount->text, "2");
 }
 
 TEST_F(KnockOffFeedbackTest, ABotThatDiesAnyOtherWayGetsNoFeedback) {

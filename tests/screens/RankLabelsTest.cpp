@@ -2,10 +2,13 @@
 // behind the menu, faded with distance, and where two overlap on screen only
 // the player's or the nearer one stays.
 
+#include <set>
+
 #include "ScreensFixture.h"
 #include "engine/render/Camera.h"
 #include "race/LevelController.h"
 #include "race/RankLabels.h"
+#include "ui/UICountdown.h"
 
 namespace {
 
@@ -40,6 +43,11 @@ TEST(RankLabelTargets, OverlapsKeepOneLabelAndDistanceFadesThem) {
       {"a far label hides nothing", {at(0, 25), at(0, 9)}, true, {0, 1}},
       {"fading with distance", {at(0, 16), at(3, 11.9f)}, true, {-1, 1}},
       {"behind the camera", {at(0, -4)}, true, {0}},
+      {"right by the lens: gone, and hides nothing behind it", {at(0, 1.5f), at(0.1f, 9)}, true, {0, 1}},
+      // A metre apart up and down; the UI slid the higher one down off the HUD by about that much.
+      {"one above another, apart", {at(0, 8), Label{Vec3(0, 1, 8.5f), {0.96f, 0.38f}}}, true, {1, 1}},
+      {"slid onto another: the nearer stays", {at(0, 8), Label{Vec3(0, 1, 8.5f), {0.96f, 0.38f}, false, false, 98}},
+       true, {1, 0}},
       {"a knocked-off bot's label goes and uncovers the one behind", {at(0, 5, false, true), at(0, 8)}, true, {0, 1}},
   };
   for (const Case& c : cases) {
@@ -64,19 +72,25 @@ class RankLabelsInGameTest : public testsupport::ScreensTest {
     for (const auto& bot : gm->levelController->enemies) texts.push_back(bot->position.Get());
     return texts;
   }
-  /// Labels drawn at least half opaque whose text boxes cross on screen.
+  /// Labels drawn at least half opaque whose text boxes cross on screen, where the UI
+  /// draws them (slid clear of the HUD).
   int Overlapping() const {
     const engine::Camera* cam = engine::Camera::Main();
     std::vector<Vec3> shown;
     for (engine::Text* t : Labels())
-      if (t->GetObject().ActiveInHierarchy() && t->GetAlpha() > 0.5f)
-        shown.push_back(cam->WorldToScreenPoint(t->GetTransform().Position()));
+      if (t->GetObject().ActiveInHierarchy() && t->GetAlpha() > 0.5f) {
+        const auto* canvas = t->GetComponent<engine::Canvas>();
+        const float slid = canvas ? canvas->Slid() : 0;
+        shown.push_back(cam->WorldToScreenPoint(t->GetTransform().Position()) + Vec3(0, slid, 0));
+      }
+    // Each label's ink is as big as its own distance makes it.
+    const float perMetreAtOne = 960 / (2 * std::tan(glm::radians(cam->fieldOfView) / 2));
+    auto half = [&](const Vec3& s) { return engine::Vec2(0.48f, 0.19f) * (RankLabels::kInkShare * perMetreAtOne / s.z); };
     int n = 0;
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j) {
-        const float scale = 960 / (2 * std::tan(glm::radians(cam->fieldOfView) / 2)) / std::min(shown[i].z, shown[j].z);
-        n += std::fabs(shown[i].x - shown[j].x) < 0.96f * RankLabels::kInkShare * scale &&
-             std::fabs(shown[i].y - shown[j].y) < 0.38f * RankLabels::kInkShare * scale;
+        const engine::Vec2 reach = half(shown[i]) + half(shown[j]);
+        n += std::fabs(shown[i].x - shown[j].x) < reach.x && std::fabs(shown[i].y - shown[j].y) < reach.y;
       }
     return n;
   }
@@ -88,13 +102,45 @@ TEST_F(RankLabelsInGameTest, HiddenBehindTheMenuAndNeverStackedInTheRace) {
   for (engine::Text* t : Labels()) EXPECT_FLOAT_EQ(t->GetAlpha(), 0) << "behind the menu: " << t->text;
   PlayToRace();
   EXPECT_EQ(gm->levelController->player->position->GetAlpha(), 1) << "the player's label shows from the start";
-  int shown = 0;
+  int botsShown = 0;
   for (int second = 0; second < 12; ++second) {
     EXPECT_EQ(Overlapping(), 0) << "at " << second << " s";
-    for (engine::Text* t : Labels()) shown += t->GetAlpha() > 0.5f;
+    for (engine::Text* t : Labels()) botsShown += t != gm->levelController->player->position.Get() && t->GetAlpha() > 0.5f;
     RunSeconds(1);
   }
-  EXPECT_GT(shown, 12 * 2) << "bots' labels show too, not only the player's";
+  // Bots' labels show too, not only the player's (fewer near the top, where they give way to the HUD).
+  EXPECT_GE(botsShown, 4);
+}
+
+// At GO every racer wears its own rank: the player's is worked out at once rather
+// than left at 8th beside the last bot's.
+TEST_F(RankLabelsInGameTest, NoTwoRacersShareARankAtTheStart) {
+  BootToMenu();
+  PlayToRace();
+  RunFrames(2);
+  std::set<std::string> ranks;
+  for (engine::Text* t : Labels()) ranks.insert(t->text);
+  EXPECT_EQ(ranks.size(), Labels().size());
+  EXPECT_EQ(ui->uiGameplay->position->text, gm->levelController->player->position->text);
+}
+
+// The countdown points out the player's racer: "YOU" over its head, and gone with the countdown.
+TEST_F(RankLabelsInGameTest, TheCountdownMarksThePlayer) {
+  BootToMenu();
+  Tap(ui->uiMenu->play.Get());
+  RunSeconds(1);
+  ASSERT_EQ(ui->currState, UISTATE::COUNTDOWN);
+  engine::RectTransform* you = ui->countdown->GetComponentInChildren<UICountdown>()->you.Get();
+  ASSERT_NE(you, nullptr);
+  ASSERT_TRUE(you->GetObject().ActiveInHierarchy());
+  const engine::Camera* cam = engine::Camera::Main();
+  const Vec3 head = cam->WorldToScreenPoint(gm->levelController->player->GetTransform().Position() + Vec3(0, 0.7f, 0));
+  const engine::UiRect r = you->ScreenRect();
+  EXPECT_NEAR((r.min.x + r.max.x) / 2, head.x, 2) << "centred over the racer";
+  EXPECT_NEAR(r.max.y, head.y, 4) << "its arrow's tip at the racer's head";
+  RunSeconds(2.8);
+  EXPECT_TRUE(gm->IsGameplay());
+  EXPECT_FALSE(you->GetObject().ActiveInHierarchy()) << "gone once the race runs";
 }
 
 }  // namespace

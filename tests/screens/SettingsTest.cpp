@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ScreensFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
@@ -91,7 +94,7 @@ TEST_F(ScreensTest, AMissingScreenIsReportedOnceAndSkippedSafely) {
   Finish(1, 1);
   RunSeconds(5);
   EXPECT_EQ(ui->currState, UISTATE::MENU) << "no win screen to show: back to the menu";
-  EXPECT_EQ(ui->uiMenu->level->text, "Lvl 2");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 2");
 }
 
 }  // namespace
@@ -100,9 +103,71 @@ namespace {
 
 using testsupport::ScreensTest;
 
-TEST_F(ScreensTest, WithNoLoadableLevelTheMenuSaysSoAndPlayLeavesThePlayerThere) {
+// A broken first level must not lock the player out: the race runs on another
+// template, the save keeps its level, and the one line names the broken file.
+TEST_F(ScreensTest, ABrokenFirstLevelIsRacedOnAnotherTemplateAndTheSavedLevelStays) {
+  const std::string resources = testsupport::ResourcesWithout({});
+  std::ofstream(resources + "/Prefabs/Stages/Stage1.json") << R"({"children": [)";
   LogCapture log;
-  BootToMenu(testsupport::ResourcesWithout({"Prefabs/Stages/Stage1.json"}));
+  BootToMenu(resources);
+  EXPECT_EQ(ui->uiMenu->notice->text, "");
+  EXPECT_EQ(ui->uiMenu->level->text, "LEVEL 1");
+  PlayToRace();
+  EXPECT_EQ(gm->LoadedStage(), 2);
+  Finish(6, 1);  // lost: the retry reloads the level and takes the same stand-in
+  RunSeconds(3.1);
+  Tap(ui->uiLose->retry.Get());
+  RunSeconds(4.7);
+  EXPECT_TRUE(gm->IsGameplay());
+  EXPECT_EQ(gm->LoadedStage(), 2);
+  EXPECT_EQ(gm->Level(), 1);
+  std::vector<std::string> lines;
+  for (const auto& line : log.At(LogLevel::Error))
+    if (line.find("Level template") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << "said once per run";
+  EXPECT_NE(lines[0].find("Prefabs/Stages/Stage1 is unusable"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("playing level 2 instead"), std::string::npos) << lines[0];
+}
+
+// Progress that cannot be kept is said on the menu: from the start when the data
+// folder takes no file, and from the next menu on when a save fails mid-run.
+TEST_F(ScreensTest, TheMenuSaysWhenProgressCannotBeSaved) {
+  namespace fs = std::filesystem;
+  const std::string notAFolder = testsupport::FreshDir("file") + "/data";
+  std::ofstream(notAFolder) << "a file where the data folder should be";
+  BootToMenu("", notAFolder);
+  EXPECT_EQ(ui->uiMenu->notice->text, "Progress cannot be saved");
+  EXPECT_FALSE(gm->ProgressSaved());
+
+  BootToMenu("", testsupport::FreshDir("fine"));
+  EXPECT_EQ(ui->uiMenu->notice->text, "");
+  // The folder goes away under the running game (a card pulled out, say).
+  const std::string data = engine->DataDir();
+  fs::remove_all(data);
+  std::ofstream(data) << "no longer a folder";
+  PlayToRace();
+  Finish(1, 1);
+  RunSeconds(3.1);
+  ASSERT_EQ(ui->currState, UISTATE::WIN);
+  EXPECT_FALSE(gm->ProgressSaved());
+  Tap(ui->uiWin->cont.Get());
+  RunSeconds(2);
+  ASSERT_EQ(ui->currState, UISTATE::MENU);
+  EXPECT_EQ(ui->uiMenu->notice->text, "Progress cannot be saved");
+  fs::remove(data);
+  fs::create_directories(data);
+  Tap(ui->uiMenu->inputName.Get());
+  finger.Then([](InputState& in) { in.FeedText("Z"); });
+  RunFrames(3);
+  EXPECT_TRUE(gm->ProgressSaved()) << "the next save that reaches the disk clears it";
+  EXPECT_EQ(ui->uiMenu->notice->text, "");
+}
+
+TEST_F(ScreensTest, WithNoLoadableLevelTheMenuSaysSoAndPlayLeavesThePlayerThere) {
+  std::vector<std::string> stages;
+  for (int level = 1; level <= 50; ++level) stages.push_back("Prefabs/Stages/Stage" + std::to_string(level) + ".json");
+  LogCapture log;
+  BootToMenu(testsupport::ResourcesWithout(stages));
   EXPECT_FALSE(gm->levelController);
   EXPECT_EQ(ui->uiMenu->notice->text, "This level could not be loaded");
   Tap(ui->uiMenu->play.Get());
@@ -110,9 +175,7 @@ TEST_F(ScreensTest, WithNoLoadableLevelTheMenuSaysSoAndPlayLeavesThePlayerThere)
   EXPECT_EQ(ui->currState, UISTATE::MENU) << "no countdown into an empty sky";
   EXPECT_FALSE(gm->IsGameplay());
   EXPECT_TRUE(Shown(ui->mainMenu));
-  size_t lines = 0;
-  for (const auto& line : log.At(LogLevel::Error)) lines += line.find("Stage1") != std::string::npos;
-  EXPECT_GE(lines, 1u);
+  EXPECT_TRUE(log.Contains("no level loaded"));
 }
 
 }  // namespace

@@ -5,93 +5,12 @@
 #include <iterator>
 #include <tuple>
 
+#include "Kit.h"
 #include "Synth.h"
 
 namespace sfx {
 
 namespace {
-
-// A pitched note: a harmonic tone with an attack-decay envelope, an optional
-// exponential glide from f0 to f1 and vibrato.
-struct Note {
-  double start = 0, length = 0.2;
-  double f0 = 440, f1 = 0;  // f1 0: no glide
-  double glide = 0;         // seconds of glide; 0: the whole note
-  double amp = 0.5, attack = 0.004, decay = 0.1, release = 0.01;
-  int harmonics = 1;
-  double tilt = 1;
-  bool odd = false;
-  double vibrato = 0, vibratoRate = 5.5;
-  double bell = 0;  // level of an inharmonic partial (2.76 x), for bells and chimes
-};
-
-void Render(Track& out, const Note& n, double gain = 1) {
-  const long first = std::lround(n.start * kRate);
-  const long count = std::lround(n.length * kRate);
-  const double glide = n.glide > 0 ? n.glide : n.length;
-  double phase = 0, bellPhase = 0;
-  for (long i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    double f = n.f0;
-    if (n.f1 > 0) f = n.f0 * std::pow(n.f1 / n.f0, std::min(1.0, t / glide));
-    if (n.vibrato > 0) f *= 1 + n.vibrato * std::sin(kTwoPi * n.vibratoRate * t) * std::min(1.0, t / 0.15);
-    phase += kTwoPi * f / kRate;
-    bellPhase += kTwoPi * f * 2.76 / kRate;
-    double v = Harmonics(phase, f, n.harmonics, n.tilt, n.odd);
-    if (n.bell > 0) v += n.bell * std::sin(bellPhase) * std::exp(-t / (n.decay * 0.4));
-    out.Add(first + i, gain * n.amp * v * Env(t, n.attack, n.decay, n.length, n.release));
-  }
-}
-
-// Filtered noise burst: `cutoff(t)` drives a low-pass (or band-pass when q > 1).
-template <class Cutoff>
-void Noise(Track& out, Rng& rng, double start, double length, double amp, double attack, double decay, double q,
-           Cutoff cutoff, bool band = false, double release = 0.02) {
-  Svf f;
-  const long first = std::lround(start * kRate);
-  const long count = std::lround(length * kRate);
-  for (long i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double x = rng.Noise();
-    const double y = band ? f.Band(x, cutoff(t), q) : f.Low(x, cutoff(t), q);
-    out.Add(first + i, amp * y * Env(t, attack, decay, length, release));
-  }
-}
-
-// DC blocker, edge fades and peak normalisation to -1 dBFS for one-off sounds.
-void Finish(std::vector<double>& s) {
-  const double r = 1 - kTwoPi * 20.0 / kRate;
-  double x1 = 0, y1 = 0;
-  for (double& v : s) {
-    const double y = v - x1 + r * y1;
-    x1 = v;
-    y1 = y;
-    v = y;
-  }
-  double mean = 0;
-  for (double v : s) mean += v;
-  mean /= static_cast<double>(s.size());
-  for (double& v : s) v -= mean;
-  const size_t in = kRate * 2 / 1000, out = kRate * 25 / 1000;
-  for (size_t i = 0; i < in && i < s.size(); ++i) s[i] *= static_cast<double>(i) / in;
-  for (size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / out;
-}
-
-void Normalise(std::vector<std::vector<double>>& channels) {
-  double peak = 0;
-  for (const auto& c : channels)
-    for (double v : c) peak = std::max(peak, std::fabs(v));
-  const double gain = peak > 0 ? 0.891 / peak : 1;  // -1 dBFS
-  for (auto& c : channels)
-    for (double& v : c) v *= gain;
-}
-
-Clip Mono(std::string name, Track t) {
-  Clip c{std::move(name), {std::move(t.s)}, false};
-  Finish(c.channels[0]);
-  Normalise(c.channels);
-  return c;
-}
 
 // --- the user-interface sounds ---
 
@@ -266,16 +185,6 @@ Clip FinishCheer() {
 // second tune over other chords (B), the hook again with a counter-line (A'),
 // and a lighter break whose last bar rolls back into the hook.
 
-struct Stereo {
-  Track l, r;
-  explicit Stereo(double seconds) : l(seconds, true), r(seconds, true) {}
-  void Note(const sfx::Note& n, double pan) {
-    const double angle = (pan + 1) * kPi / 4;
-    Render(l, n, std::cos(angle) * std::sqrt(2.0));
-    Render(r, n, std::sin(angle) * std::sqrt(2.0));
-  }
-};
-
 enum Section { kHook, kTune, kHookAgain, kBreak };
 
 // A melody note: start and length in beats from the section's start, MIDI note.
@@ -424,6 +333,8 @@ std::vector<Clip> RenderAll() {
   clips.push_back(WaterSplash());
   clips.push_back(Hit());
   clips.push_back(WaterStream());
+  clips.push_back(RaceMusic());
+  for (Clip& c : RideClips()) clips.push_back(std::move(c));
   return clips;
 }
 

@@ -1,6 +1,8 @@
 // sfxgen: synthesises the game's sound effects as 16-bit 44.1 kHz WAV files and
-// its music loop as Ogg Vorbis. Usage: sfxgen OUTPUT_FOLDER (the game's is
-// resources/Audio/SFX).
+// its loops (the music, the ride's water and wind) as Ogg Vorbis, each in its
+// folder (SFX/, BGM/, Ride/). Usage: sfxgen [--ogg] OUTPUT_FOLDER (the game's is
+// resources/Audio). With --ogg every clip is Ogg Vorbis: what the browser build
+// ships, where the download matters more than the decoding.
 // The output is byte-for-byte reproducible; the tests re-run it and compare.
 #include <cmath>
 #include <cstdint>
@@ -16,7 +18,8 @@
 namespace {
 
 // About 110 kbit/s for the stereo music: the water and the bright top end stay clean.
-constexpr float kMusicQuality = 0.3f;
+// The ride's loops are noise, played under everything: they take a lower rate.
+constexpr float kMusicQuality = 0.3f, kRideQuality = 0.1f;
 
 void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xff);
@@ -53,17 +56,20 @@ std::string Wav(const sfx::Clip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sfxgen OUTPUT_FOLDER\n");
+  const bool allOgg = argc == 3 && std::string(argv[1]) == "--ogg";
+  if (argc != 2 && !allOgg) {
+    std::fprintf(stderr, "usage: sfxgen [--ogg] OUTPUT_FOLDER\n");
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
+  const std::filesystem::path folder = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (const auto& clip : sfx::RenderAll()) {
-    // The music loop is long: compressed. The effects are short: PCM, ready to play.
-    const auto file = folder / (clip.name + (clip.loop ? ".ogg" : ".wav"));
-    const std::string bytes = clip.loop ? sfx::OggVorbis(clip, kMusicQuality) : Wav(clip);
+    // Loops are long: compressed. The effects are short: PCM, ready to play.
+    std::filesystem::create_directories(folder / clip.folder, ec);
+    const bool ogg = clip.loop || allOgg;
+    const auto file = folder / clip.folder / (clip.name + (ogg ? ".ogg" : ".wav"));
+    const std::string bytes = ogg ? sfx::OggVorbis(clip, clip.folder == "Ride" ? kRideQuality : kMusicQuality) : Wav(clip);
     if (bytes.empty()) {
       std::fprintf(stderr, "sfxgen: cannot encode %s\n", file.c_str());
       return 1;

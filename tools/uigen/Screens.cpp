@@ -19,6 +19,14 @@ Node Screen(const std::string& name, Json component = nullptr) {
   return root;
 }
 
+/// The game's name where the menu and the loading screen both show it, clear of the
+/// menu's settings button in the top right corner on the narrowest canvas.
+Node MenuLogo() {
+  Node title = Logo(700, 190, 190, 95, c::kMenu);
+  title.Centre(0.5, 1, 0, -370, 700, 400);
+  return title;
+}
+
 Json Loading() {
   Node root = Screen("Loading");
   root.Group().Comp({{"type", "UILoading"}, {"loading", Ref("loadingText")}, {"loadingBar", Ref("loadingBar")},
@@ -29,20 +37,21 @@ Json Loading() {
                                       {"loop", false},
                                       {"tracks", Json::array({{{"path", ""}, {"property", "alpha"},
                                                                {"keys", Json::array({Json::array({0, 1}), Json::array({0.5, 0})})}}})}}})}});
+  // The menu's sky behind the menu's logo, with the pool's water rising from the
+  // bottom; both reach under the notch and the home bar in their own colours.
   Node bg("Background");
-  bg.Fill().FullBleed().Image(c::kDeep, 0, true);
-  // Water rising from the bottom: three bands of lighter blue.
+  bg.Fill().FullBleed().Image(c::kSky, 0, true);
   Node waves("Waves");
   waves.Fill().FullBleed();
-  const char* bands[] = {"#0E4E86", "#1673B0", "#1FA3DA"};
+  const char* bands[] = {"#8FD8FF", "#5CC3F2", "#36A9E6"};
   for (int i = 0; i < 3; ++i) {
     Node band("Band" + std::to_string(i + 1));
-    band.Band(0, 0, 520 - 150 * i, -120, 0).Image(bands[i], 160);
-    band.Pos(i % 2 ? 60 : -60, -80);
+    // A little wider than the screen, so each band's rounded shoulders show as a swell.
+    band.Band(0, 0, Node::kBleed + 600 - 150 * i, Node::kBleed - 60 - 40 * i, 0).Image(bands[i], 220);
+    band.Pos(i % 2 ? 70 : -70, -80);
     waves.Child(band);
   }
-  Node title = Logo(940, 210, 200, 110, c::kHud);
-  title.Centre(0.5, 0.62, 0, 0, 940, 420);
+  Node title = MenuLogo();
   Node text("LoadingText");
   text.Id("loadingText").Centre(0.5, 0, 0, 450, 760, 90).Label("LOADING", 64, c::kWhite, "left", c::kInk, 4);
   Node bar("LoadingBar");
@@ -50,7 +59,7 @@ Json Loading() {
   bar.Comp({{"type", "Slider"}, {"interactable", false}, {"minValue", 0}, {"maxValue", 1}, {"value", 0},
             {"fillRect", Ref("loadingFill")}});
   Node fill("Fill");
-  fill.Id("loadingFill").Anchors(0, 0, 0, 1).Offsets(0, 0, 0, 0).Image(c::kHud, 24);
+  fill.Id("loadingFill").Anchors(0, 0, 0, 1).Offsets(0, 0, 0, 0).Image(c::kMenu, 24);
   bar.Child(fill);
   return root.Child(bg).Child(waves).Child(title).Child(text).Child(bar).json();
 }
@@ -77,20 +86,19 @@ Json MainMenu() {
                                   {"notice", Ref("menuNotice")}});
   root.Comp({{"type", "Animator"}});
 
-  Node title = Logo(960, 190, 190, 95, c::kMenu);
-  title.Centre(0.5, 1, 0, -300, 960, 400);
+  Node title = MenuLogo();
 
   Node pill("LevelPill");
-  pill.Centre(0.5, 1, 0, -575, 360, 110).Image(c::kInk, 55);
+  pill.Centre(0.5, 1, 0, -645, 420, 110).Image(c::kInk, 55);
   Node level("Level");
-  level.Id("menuLevel").Fill(20, 4, 20, 0).Label("Lvl 1", 64, c::kCountdown);
+  level.Id("menuLevel").Fill(20, 4, 20, 0).Label("LEVEL 1", 64, c::kCountdown);
   pill.Child(level);
 
   Node notice("Notice");
-  notice.Id("menuNotice").Centre(0.5, 1, 0, -680, 960, 80).Label("", 50, c::kLose, "center", c::kInk, 4);
+  notice.Id("menuNotice").Centre(0.5, 1, 0, -750, 900, 80).Label("", 50, c::kLose, "center", c::kInk, 4);
 
-  Node settings = Button("SettingsButton", "settingsButton", "\u2699", c::kSecondary, c::kSecondaryShade, 90);
-  settings.Centre(1, 1, -110, -110, 140, 140);
+  Node settings = Button("SettingsButton", "settingsButton", "\u2699", c::kSecondary, c::kSecondaryShade, 80);
+  settings.Centre(1, 1, -90, -90, 120, 120);
 
   Node nameCaption("NameCaption");
   nameCaption.Centre(0.5, 0, 0, 640, 720, 70).Label("YOUR NAME", 52, c::kCream, "center", c::kInk, 4);
@@ -113,13 +121,26 @@ Json MainMenu() {
 }
 
 Json Countdown() {
-  Node root = Screen("Countdown", {{"type", "UICountdown"}, {"countdown", Ref("countdownText")}});
+  Node root = Screen("Countdown", {{"type", "UICountdown"}, {"countdown", Ref("countdownText")}, {"you", Ref("youMarker")}});
+  // Low on the slide, below the pack the camera looks down on: never over the player.
   Node ring("Ring");
-  ring.Centre(0.5, 0.5, 0, 180, 420, 420).Image("#0820388C", 210);
+  ring.Centre(0.5, 0.3, 0, 0, 440, 440).Image("#0820388C", 220);
   Node text("Count");
-  text.Id("countdownText").Centre(0.5, 0.5, 0, 180, 900, 380).Label("3", 300, c::kCountdown, "center", c::kInk, 14)
+  text.Id("countdownText").Centre(0.5, 0.5, 0, 6, 380, 320).Label("3", 300, c::kCountdown, "center", c::kInk, 14)
       .Shadow("#00000080", -12);
-  return root.Child(ring).Child(text).json();
+  ring.Child(text);
+  // Kept over the player's racer by the countdown; its pivot is the arrow's tip.
+  Node you("You");
+  you.Id("youMarker").Box(0, 0, 0, 0, 200, 130).Pivot(0.5, 0).Active(false);
+  Node arrow("Arrow");
+  arrow.Centre(0.5, 0, 0, 31, 44, 44).Image(c::kMenu, 6).Rot(45);
+  Node pill("Pill");
+  pill.Band(1, 0, 92, 0, 1).Image(c::kMenu, 46);
+  Node label("Label");
+  label.Fill(10, 4, 10, 0).Label("YOU", 62, c::kWhite, "center", c::kInk, 5);
+  pill.Child(label);
+  you.Child(arrow).Child(pill);
+  return root.Child(ring).Child(you).json();
 }
 
 Node PauseDialog() {
@@ -138,8 +159,9 @@ Node PauseDialog() {
                              {"backgroundOn", Ref("pauseVibrateOn")}, {"toggle", Ref("pauseVibrateToggle")}}})}});
   pause.Comp(OpenClose("Panel", true, 0.25));
   Node panel = DialogPanel("PAUSED", c::kPause, 40, 840, 1120);
-  panel.Child(SwitchList({{"Sound", "pauseSound", "SOUND"}, {"Music", "pauseMusic", "MUSIC"},
-                          {"Vibration", "pauseVibrate", "VIBRATION"}},
+  // Shown in the settings screen's order; the switches' indices above stay as they are.
+  panel.Child(SwitchList({{"Sound", "pauseSound", "SOUND"}, {"Vibration", "pauseVibrate", "VIBRATION"},
+                          {"Music", "pauseMusic", "MUSIC"}},
                          c::kPause, 22.5, 72, true, -230));
   Node resume = Button("ResumeButton", "resumeButton", "RESUME", c::kPause, c::kPauseShade, 84);
   resume.Centre(0.5, 0, 0, 330, 620, 170);
@@ -165,7 +187,7 @@ Json Gameplay() {
 
   // Pause button: two bars on a round face.
   Node pauseButton("PauseButton");
-  pauseButton.Id("pauseButton").Centre(0, 1, 100, -100, 130, 130)
+  pauseButton.Id("pauseButton").Centre(0, 1, 100, -100, 130, 130).KeepWorldClear()
       .Comp({{"type", "Button"}, {"transition", "scale"}, {"pressedScale", 0.9}});
   Node shade("Shade");
   shade.Fill(0, -10, 0, 10).Image(c::kInk, 65);
@@ -178,18 +200,21 @@ Json Gameplay() {
   pauseButton.Child(shade).Child(face).Child(left).Child(right);
 
   Node levelBox("LevelBox");
-  levelBox.Centre(0.5, 1, 0, -100, 300, 130);
+  // A pill like the knock-off counter's: the level reads on the palest sky.
+  levelBox.Centre(0.5, 1, 0, -100, 240, 130).Image(c::kPill, 60).KeepWorldClear();
   Node caption("Caption");
-  caption.Band(1, -10, 50, 0, 1).Label("LEVEL", 40, c::kCream, "center", c::kInk, 3);
+  caption.Band(1, -6, 44, 0, 1).Label("LEVEL", 38, c::kCream, "center", c::kInk, 3);
   Node levelText("Level");
-  levelText.Id("levelText").Band(0, 0, 90, 0, 0).Label("1", 80, c::kWhite, "center", c::kInk, 5);
+  levelText.Id("levelText").Band(0, 4, 74, 0, 0).Label("1", 70, c::kWhite, "center", c::kInk, 5);
   levelBox.Child(caption).Child(levelText);
 
   Node kills("Kills");
-  kills.Centre(1, 1, -130, -100, 220, 120).Image("#0820388C", 60);
+  kills.Centre(1, 1, -130, -100, 220, 120).Image(c::kPill, 60).KeepWorldClear();
+  Node killIcon = KnockOffIcon("KillIcon", 84);
+  killIcon.Centre(0, 0.5, 62, 0, 84, 84);
   Node killText("KillText");
-  killText.Id("killText").Fill(10, 4, 10, 0).Label("X0", 80, c::kLose, "center", c::kInk, 5);
-  kills.Child(killText);
+  killText.Id("killText").Box(1, 0.5, -24, 2, 100, 100).Label("0", 80, c::kWhite, "center", c::kInk, 5);
+  kills.Child(killIcon).Child(killText);
   // A knock-off's points pop up under the counter (clear of the progress bar), rise and fade.
   Node killPop("KillPop");
   killPop.Id("killPop").Centre(1, 1, -130, -300, 240, 90).Label("+100", 68, "#FFD23F", "center", c::kInk, 5)
@@ -197,7 +222,7 @@ Json Gameplay() {
 
   // Progress along the slide, start to finish flag.
   Node progress("Progress");
-  progress.Id("progressBar").Band(1, -210, 34, 90).Image(c::kTrack, 17);
+  progress.Id("progressBar").Band(1, -210, 34, 90).Image(c::kTrack, 17).KeepWorldClear();
   progress.Comp({{"type", "Slider"}, {"interactable", false}, {"fillRect", Ref("progressFill")},
                  {"handleRect", Ref("progressHandle")}});
   Node progressFill("Fill");
@@ -218,11 +243,12 @@ Json Gameplay() {
   progress.Child(progressFill).Child(flag).Child(handleArea);
 
   Node rank("Rank");
-  rank.Id("rankText").Box(0, 1, 50, -260, 420, 170).Label("8TH", 150, c::kWhite, "left", c::kInk, 9).Shadow();
+  rank.Id("rankText").Box(0, 1, 50, -260, 420, 170).Label("8TH", 150, c::kWhite, "left", c::kInk, 9).Shadow()
+      .KeepWorldClear();
 
   // Bottom: speed bar and height, small, clear of the racer and the finger.
   Node speed("Speed");
-  speed.Box(0, 0, 60, 70, 560, 110);
+  speed.Box(0, 0, 60, 70, 480, 110).KeepWorldClear();
   Node speedCaption("Caption");
   speedCaption.Band(1, 0, 50, 0, 1).Label("SPEED", 40, c::kCream, "left", c::kInk, 3);
   Node speedBar("SpeedBar");
@@ -233,11 +259,11 @@ Json Gameplay() {
   speedBar.Child(speedFill);
   speed.Child(speedCaption).Child(speedBar);
   Node height("Height");
-  height.Box(1, 0, -60, 60, 320, 120);
+  height.Box(1, 0, -60, 60, 280, 120).KeepWorldClear();
   Node heightCaption("Caption");
   heightCaption.Band(1, 0, 50, 0, 1).Label("HEIGHT", 40, c::kCream, "right", c::kInk, 3);
   Node heightText("HeightText");
-  heightText.Id("heightText").Band(0, 0, 80, 0, 0).Label("0m", 72, c::kWhite, "right", c::kInk, 5);
+  heightText.Id("heightText").Band(0, 0, 70, 0, 0).Label("0m", 66, c::kWhite, "right", c::kInk, 5);
   height.Child(heightCaption).Child(heightText);
 
   Node pause = PauseDialog();
@@ -290,12 +316,19 @@ Json Settings() {
   return root.Child(Dim()).Child(panel).json();
 }
 
-/// The board shared by the win and lose screens: position, eight rows, score and best.
-void ResultBoard(Node& root, const std::string& accent, const std::string& screenType) {
+/// The column shared by the win and lose screens, top to bottom: heading, position,
+/// eight rows, score, best and the "NEW BEST" callout, with the buttons at its foot
+/// (added by the caller). Centred on the screen, so a tall phone gets even margins
+/// rather than one gap above the buttons.
+Node ResultColumn(Node& root, const std::string& heading, const std::string& accent, const std::string& screenType) {
+  Node column("Column");
+  column.Centre(0.5, 0.5, 0, 0, 1000, 1820);
+  Node title = Heading("Heading", heading, accent, 130);
+  title.Id("heading").Centre(0.5, 1, 0, -80, 960, 160);
   Node position("Position");
-  position.Id("position").Centre(0.5, 1, 0, -340, 700, 190).Label("1ST", 170, c::kWhite, "center", c::kInk, 10).Shadow();
+  position.Id("position").Centre(0.5, 1, 0, -262, 700, 190).Label("1ST", 170, c::kWhite, "center", c::kInk, 10).Shadow();
   Node board = Card("Board");
-  board.Centre(0.5, 1, 0, -818, 860, 736);
+  board.Centre(0.5, 1, 0, -752, 860, 736);
   Json names = Json::array(), kills = Json::array();
   for (int i = 0; i < 8; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -303,9 +336,11 @@ void ResultBoard(Node& root, const std::string& accent, const std::string& scree
     row.Band(1, -24 - 86.0 * i, 86, 24, 1);
     Node marker("Marker");
     marker.Fill(0, 4, 0, 4).Image(accent, 39).Active(false);
+    Node icon = KnockOffIcon("KillIcon", 62, c::kInk, c::kWhite, accent);
+    icon.Centre(1, 0.5, -150, 0, 62, 62);
     Node kill("Kills");
-    kill.Id("kill" + n).Box(1, 0.5, -30, 0, 160, 70).Label("x0", 54, c::kInk, "right");
-    marker.Child(kill);
+    kill.Id("kill" + n).Box(1, 0.5, -30, 0, 90, 70).Label("0", 54, c::kInk, "right");
+    marker.Child(icon).Child(kill);
     Node rank("Rank");
     rank.Box(0, 0.5, 24, 0, 90, 70).Label(n, 52, c::kCream, "left", c::kInk, 3);
     Node name("Name");
@@ -316,18 +351,22 @@ void ResultBoard(Node& root, const std::string& accent, const std::string& scree
     kills.push_back(Ref("kill" + n));
   }
   Node scoreCaption("ScoreCaption");
-  scoreCaption.Centre(0.5, 1, 0, -1240, 600, 60).Label("SCORE", 52, c::kCream, "center", c::kInk, 4);
+  scoreCaption.Centre(0.5, 1, 0, -1150, 600, 60).Label("SCORE", 52, c::kCream, "center", c::kInk, 4);
   Node score("Score");
-  score.Id("score").Centre(0.5, 1, 0, -1320, 800, 110).Label("0", 100, accent, "center", c::kInk, 7).Shadow();
+  score.Id("score").Centre(0.5, 1, 0, -1235, 800, 100).Label("0", 100, accent, "center", c::kInk, 7).Shadow();
   Node best("Best");
-  best.Id("bestScore").Centre(0.5, 1, 0, -1410, 800, 70).Label("BEST: 0", 56, c::kWhite, "center", c::kInk, 4);
-  root.Child(position).Child(board).Child(scoreCaption).Child(score).Child(best);
+  best.Id("bestScore").Centre(0.5, 1, 0, -1325, 800, 70).Label("BEST: 0", 56, c::kWhite, "center", c::kInk, 4);
+  Node newBest = NewBestBadge(380, 84);
+  newBest.Centre(0.5, 1, 0, -1420, 380, 84).Active(false);
+  column.Child(title).Child(position).Child(board).Child(scoreCaption).Child(score).Child(best).Child(newBest);
   Json& screen = root.Component(screenType);
   screen["position"] = Ref("position");
   screen["score"] = Ref("score");
   screen["bestScore"] = Ref("bestScore");
   screen["playersName"] = names;
   screen["playersKill"] = kills;
+  screen["newBest"] = Ref("newBest");
+  return column;
 }
 
 /// Paper confetti for the win: a burst from under the heading, then a light rain over the
@@ -365,27 +404,24 @@ Node Confetti() {
 Json Win() {
   Node root = Screen("Win", {{"type", "UIWin"}, {"cont", Ref("continueButton")}});
   root.Comp({{"type", "Animator"}});
-  Node heading = Heading("Heading", "YOU WIN!", c::kWin, 130);
-  heading.Centre(0.5, 1, 0, -150, 960, 160);
-  root.Child(Dim("Backdrop", "#041426CC")).Child(Confetti()).Child(heading);
-  ResultBoard(root, c::kWin, "UIWin");
+  root.Child(Dim("Backdrop", "#041426CC")).Child(Confetti());
+  Node column = ResultColumn(root, "YOU WIN!", c::kWin, "UIWin");
   Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kWin, c::kWinShade, 90);
-  cont.Centre(0.5, 0, 0, 170, 680, 180);
-  return root.Child(cont).json();
+  cont.Centre(0.5, 0, 0, 110, 680, 180);
+  return root.Child(column.Child(cont)).json();
 }
 
 Json Lose() {
-  Node root = Screen("Lose", {{"type", "UILose"}, {"cont", Ref("continueButton")}, {"retry", Ref("retryButton")}});
+  Node root = Screen("Lose", {{"type", "UILose"}, {"cont", Ref("continueButton")}, {"retry", Ref("retryButton")},
+                              {"heading", Ref("heading")}});
   root.Comp({{"type", "Animator"}});
-  Node heading = Heading("Heading", "SO CLOSE!", c::kLose, 130);
-  heading.Centre(0.5, 1, 0, -150, 960, 160);
-  root.Child(Dim("Backdrop", "#041426CC")).Child(heading);
-  ResultBoard(root, c::kLose, "UILose");
+  root.Child(Dim("Backdrop", "#041426CC"));
+  Node column = ResultColumn(root, "SO CLOSE!", c::kLose, "UILose");
   Node retry = Button("RetryButton", "retryButton", "RETRY", c::kLose, c::kLoseShade, 90);
-  retry.Centre(0.5, 0, 0, 330, 680, 170);
+  retry.Centre(0.5, 0, 0, 222, 680, 160);
   Node cont = Button("ContinueButton", "continueButton", "CONTINUE", c::kSecondary, c::kSecondaryShade, 64);
-  cont.Centre(0.5, 0, 0, 140, 480, 130);
-  return root.Child(retry).Child(cont).json();
+  cont.Centre(0.5, 0, 0, 62, 480, 120);
+  return root.Child(column.Child(retry).Child(cont)).json();
 }
 
 Json Leave() {

@@ -12,7 +12,6 @@ namespace uigen {
 namespace colour {
 inline const std::string kInk = "#082038";       // outlines and dark text
 inline const std::string kNavy = "#0B3A66";      // cards and the wipe
-inline const std::string kDeep = "#06223F";      // loading background
 inline const std::string kWhite = "#FFFFFF";
 inline const std::string kCream = "#FFF4DC";
 inline const std::string kDim = "#041426B8";     // behind dialogs
@@ -33,6 +32,8 @@ inline const std::string kLeave = "#F0433A";
 inline const std::string kLeaveShade = "#A8261F";
 inline const std::string kSecondary = "#24507F";
 inline const std::string kSecondaryShade = "#123358";
+inline const std::string kSky = "#BFE8FA";       // the sky behind the menu, for the loading screen
+inline const std::string kPill = "#082038B3";    // HUD pills over the sky and the slide
 }  // namespace colour
 
 /// A big rounded button: a shade under a coloured face and a bold label. The
@@ -48,6 +49,26 @@ inline Node Button(const std::string& name, const std::string& id, const std::st
   Node text("Label");
   text.Fill(24, 8, 24, 0).Label(label, labelSize, colour::kWhite, "center", colour::kInk, 5).Shadow("#00000040", -5);
   return b.Child(under).Child(top).Child(text);
+}
+
+/// The knock-off mark that stands beside a kill count: a racer's ring tipped over
+/// with a burst behind it, `size` units square. Not a letter, so it never reads as
+/// a multiplier. `burst` and `ring` colour it for the ground it stands on; the
+/// ring's hole takes `hole`.
+inline Node KnockOffIcon(const std::string& name, double size, const std::string& burst = colour::kLose,
+                         const std::string& ring = colour::kCountdown, const std::string& hole = colour::kInk) {
+  Node icon(name);
+  const double s = size;
+  Node star("Burst");
+  star.Centre(0.5, 0.5, s * 0.16, s * 0.16, s * 0.6, s * 0.6).Image(burst, s * 0.05);
+  Node star2("Burst2");
+  star2.Centre(0.5, 0.5, s * 0.16, s * 0.16, s * 0.6, s * 0.6).Image(burst, s * 0.05).Rot(45);
+  Node tube("Ring");
+  tube.Centre(0.5, 0.5, -s * 0.08, -s * 0.12, s * 0.82, s * 0.5).Image(ring, s * 0.25).Rot(-28);
+  Node gap("Hole");
+  gap.Centre(0.5, 0.5, 0, 0, s * 0.4, s * 0.18).Image(hole, s * 0.09);
+  tube.Child(gap);
+  return icon.Child(star).Child(star2).Child(tube);
 }
 
 /// A card: a rounded panel with a soft drop shadow.
@@ -119,6 +140,19 @@ inline Node DialogPanel(const std::string& title, const std::string& accent, dou
   Node heading("Title");
   heading.Band(1, -112, 145, 40).Label(title, 110, accent, "center", colour::kInk, 7).Shadow();
   return panel.Child(card).Child(heading);
+}
+
+/// The "NEW BEST" callout: a tilted gold ribbon, `w` x `h`.
+inline Node NewBestBadge(double w, double h) {
+  Node badge("NewBest");
+  badge.Id("newBest");
+  Node under("Shade");
+  under.Fill(0, -8, 0, 8).Image(colour::kWinShade, h / 2);
+  Node face("Face");
+  face.Fill().Image(colour::kCountdown, h / 2);
+  Node text("Label");
+  text.Fill(20, 4, 20, 0).Label("NEW BEST", h * 0.62, colour::kInk, "center", colour::kWhite, 3);
+  return badge.Child(under).Child(face).Child(text).Rot(4);
 }
 
 /// The game's name on two lines, "FLUME" over "RUSH" (in `rushColour`), each line

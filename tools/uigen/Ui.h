@@ -60,6 +60,10 @@ class Node {
     rect_["sizeDelta"] = XY(-2 * side, h);
     return *this;
   }
+  Node& Pivot(double x, double y) {
+    rect_["pivot"] = XY(x, y);
+    return *this;
+  }
   Node& Anchors(double x0, double y0, double x1, double y1) {
     rect_["anchorMin"] = XY(x0, y0);
     rect_["anchorMax"] = XY(x1, y1);
@@ -84,6 +88,16 @@ class Node {
   /// The transform's local offset, on top of the layout (what x tweens move).
   Node& Pos(double x, double y) {
     j_["transform"]["position"] = Json::array({x, y, 0});
+    return *this;
+  }
+  /// Turned in the screen's plane, degrees anticlockwise.
+  Node& Rot(double degrees) {
+    j_["transform"]["rotation"] = Json::array({0, 0, degrees});
+    return *this;
+  }
+  /// World-space labels (racers' ranks, pad marks) keep off this element.
+  Node& KeepWorldClear() {
+    rect_["keepWorldClear"] = true;
     return *this;
   }
   Node& Scale(double s) {

@@ -3,7 +3,7 @@
 // tap CONTINUE -> menu -> Escape (the back key) -> leave dialog, then the phone
 // is turned and back, on a 360x640 phone and on a 1080x2340 one (pixel ratio 3). Buttons are found on a screenshot by their colour, as a finger
 // would find them; screenshots of every stop are left in --out.
-// node tools/web/touch-session.mjs --site DIR [--out DIR]
+// node tools/web/touch-session.mjs --site DIR [--out DIR] [--phones 360x640@2.6,412x915@2.6]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './cdp.mjs';
@@ -118,8 +118,12 @@ async function session(browser, url, { name, width, height, scale }) {
 // Each phone is a fresh browser: its own storage, so both start on a new save.
 const { server, url } = await serve(site);
 let status = 0;
-for (const phone of [{ name: 'phone-360x640', width: 360, height: 640, scale: 1 },
-                     { name: 'phone-1080x2340', width: 360, height: 780, scale: 3 }]) {
+// --phones: points wide x high @ pixels a point, comma-separated.
+const phones = option('--phones') ? option('--phones').split(',').map((p) => {
+  const [, width, height, scale] = /^(\d+)x(\d+)@([\d.]+)$/.exec(p).map(Number);
+  return { name: `phone-${width}x${height}-dpr${scale}`, width, height, scale };
+}) : [{ name: 'phone-360x640', width: 360, height: 640, scale: 1 }, { name: 'phone-1080x2340', width: 360, height: 780, scale: 3 }];
+for (const phone of phones) {
   const browser = await Browser.launch({ width: phone.width, height: phone.height });
   try {
     await session(browser, url, phone);
