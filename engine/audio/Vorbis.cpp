@@ -1,5 +1,6 @@
 // The OGG decoder used to check clips when no mixer is open (the mixer decodes
 // its own copy). Kept in its own file: the decoder is third-party C code.
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,7 +54,59 @@
 
 namespace engine {
 
+namespace {
+
+// The comment header (the stream's second packet) joined from its pages; empty
+// when the file ends before the packet does.
+std::string CommentPacket(const std::string& bytes) {
+  std::string packet;
+  int index = 0;
+  size_t page = 0;
+  while (page + 27 <= bytes.size() && bytes.compare(page, 4, "OggS") == 0) {
+    const size_t segments = static_cast<unsigned char>(bytes[page + 26]);
+    size_t data = page + 27 + segments;
+    if (data > bytes.size()) return {};
+    for (size_t s = 0; s < segments; ++s) {
+      const size_t lace = static_cast<unsigned char>(bytes[page + 27 + s]);
+      if (data + lace > bytes.size()) return {};
+      if (index == 1) packet.append(bytes, data, lace);
+      data += lace;
+      if (lace < 255 && index++ == 1) return packet;
+    }
+    page = data;
+  }
+  return {};
+}
+
+// The decoder trusts the comment header's counts and lengths, and when one is
+// too large its clean-up walks a list it never allocated. Every count and
+// length must fit inside the packet before the decoder sees it.
+bool CommentHeaderFits(const std::string& bytes) {
+  const std::string packet = CommentPacket(bytes);
+  if (packet.size() < 7 || packet[0] != 3 || packet.compare(1, 6, "vorbis") != 0) return false;
+  size_t at = 7;
+  auto read32 = [&](uint64_t& value) {
+    if (packet.size() - at < 4) return false;
+    value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(packet[at + i]);
+    at += 4;
+    return true;
+  };
+  uint64_t length = 0, count = 0;
+  if (!read32(length) || length > packet.size() - at) return false;
+  at += length;
+  if (!read32(count) || count > (packet.size() - at) / 4) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (!read32(length) || length > packet.size() - at) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples) {
+  if (!CommentHeaderFits(bytes)) return false;
   short* decoded = nullptr;
   const int n = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                          static_cast<int>(bytes.size()), &channels, &frequency, &decoded);

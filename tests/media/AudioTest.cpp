@@ -45,8 +45,13 @@ TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
   const std::string dir = testsupport::FreshDir("store");
   std::filesystem::create_directories(dir + "/Audio");
   std::ofstream(dir + "/Audio/Broken.wav") << "RIFF this is not a sound";
+  // Two Ogg pages whose comment header claims more comments than it holds.
+  std::ofstream(dir + "/Audio/CommentsPastTheEnd.ogg", std::ios::binary)
+      << std::ifstream(FLUME_SOURCE_DIR "/tests/fixtures/bad/ogg-comments-past-the-end/resources/Audio/SFX/WaterStream.ogg",
+                       std::ios::binary)
+             .rdbuf();
   Resources::SetRoot(dir);
-  for (const char* path : {"Audio/Missing", "Audio/Broken"}) {
+  for (const char* path : {"Audio/Missing", "Audio/Broken", "Audio/CommentsPastTheEnd"}) {
     LogCapture log;
     EXPECT_FALSE(Audio::LoadClip(path)) << path;
     EXPECT_FALSE(Audio::LoadClipAsync(path)->Wait()) << path;
