@@ -105,15 +105,38 @@ bool CommentHeaderFits(const std::string& bytes) {
 
 }  // namespace
 
+// The decoder's working memory comes from one buffer of ours: on a failed open
+// it frees only part of what it took (a damaged code book's lengths leaked),
+// and a damaged header can ask for any amount. Too small a buffer is retried
+// larger, up to a cap no real clip comes near.
+constexpr size_t kFirstWorkingBytes = 256u << 10;
+constexpr size_t kMostWorkingBytes = 32u << 20;
+
 bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples) {
   if (!CommentHeaderFits(bytes)) return false;
-  short* decoded = nullptr;
-  const int n = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         static_cast<int>(bytes.size()), &channels, &frequency, &decoded);
-  const bool ok = n > 0 && channels > 0 && decoded;
-  if (ok) samples.assign(decoded, decoded + static_cast<size_t>(n) * static_cast<size_t>(channels));
-  std::free(decoded);
-  return ok;
+  std::vector<char> working;
+  stb_vorbis* v = nullptr;
+  for (size_t size = kFirstWorkingBytes; !v && size <= kMostWorkingBytes; size *= 2) {
+    working.assign(size, 0);
+    stb_vorbis_alloc alloc{working.data(), static_cast<int>(working.size())};
+    int error = 0;
+    v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &error, &alloc);
+    if (!v && error != VORBIS_outofmem) return false;
+  }
+  if (!v) return false;
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  channels = info.channels;
+  frequency = static_cast<int>(info.sample_rate);
+  samples.clear();
+  std::vector<int16_t> frame(static_cast<size_t>(channels) * 4096);
+  for (;;) {
+    const int n = stb_vorbis_get_frame_short_interleaved(v, channels, frame.data(), static_cast<int>(frame.size()));
+    if (n <= 0) break;
+    samples.insert(samples.end(), frame.begin(), frame.begin() + static_cast<ptrdiff_t>(n) * channels);
+  }
+  stb_vorbis_close(v);
+  return channels > 0 && !samples.empty();
 }
 
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames) {

@@ -50,8 +50,11 @@ TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
       << std::ifstream(FLUME_SOURCE_DIR "/tests/fixtures/bad/ogg-comments-past-the-end/resources/Audio/SFX/WaterStream.ogg",
                        std::ios::binary)
              .rdbuf();
+  // A damaged code book: the decoder leaked its lengths on the failed open.
+  std::ofstream(dir + "/Audio/CodeBookLeak.ogg", std::ios::binary)
+      << std::ifstream(FLUME_SOURCE_DIR "/fuzz/regressions/ogg/code-book-lengths-leak.ogg", std::ios::binary).rdbuf();
   Resources::SetRoot(dir);
-  for (const char* path : {"Audio/Missing", "Audio/Broken", "Audio/CommentsPastTheEnd"}) {
+  for (const char* path : {"Audio/Missing", "Audio/Broken", "Audio/CommentsPastTheEnd", "Audio/CodeBookLeak"}) {
     LogCapture log;
     EXPECT_FALSE(Audio::LoadClip(path)) << path;
     EXPECT_FALSE(Audio::LoadClipAsync(path)->Wait()) << path;
