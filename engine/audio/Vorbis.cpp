@@ -1,5 +1,7 @@
 // The OGG decoder used to check clips when no mixer is open (the mixer decodes
 // its own copy). Kept in its own file: the decoder is third-party C code.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -129,12 +131,15 @@ bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::
   channels = info.channels;
   frequency = static_cast<int>(info.sample_rate);
   samples.clear();
-  std::vector<int16_t> frame(static_cast<size_t>(channels) * 4096);
-  for (;;) {
-    const int n = stb_vorbis_get_frame_short_interleaved(v, channels, frame.data(), static_cast<int>(frame.size()));
-    if (n <= 0) break;
-    samples.insert(samples.end(), frame.begin(), frame.begin() + static_cast<ptrdiff_t>(n) * channels);
-  }
+  // Converted here, not by the decoder: its integer trick overflows on the
+  // huge or NaN values a damaged stream decodes to.
+  float** output = nullptr;
+  for (int n; (n = stb_vorbis_get_frame_float(v, nullptr, &output)) > 0;)
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c) {
+        const float x = output[c][i] * 32768.0f;
+        samples.push_back(static_cast<int16_t>(x == x ? std::lrint(std::clamp(x, -32768.0f, 32767.0f)) : 0));
+      }
   stb_vorbis_close(v);
   return channels > 0 && !samples.empty();
 }

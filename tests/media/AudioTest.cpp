@@ -64,6 +64,31 @@ TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
   Resources::SetRoot(FLUME_RESOURCES_DIR);
 }
 
+// Damaged streams the fuzzer found: each loads or is refused, and the sanitizer
+// build tells whether decoding it stayed sound (one decoded to samples whose
+// conversion overflowed).
+TEST_F(AudioTest, DamagedOggStreamsLoadOrAreRefusedCleanly) {
+  const std::string dir = testsupport::FreshDir("store-ogg");
+  std::filesystem::create_directories(dir + "/Audio");
+  int streams = 0;
+  for (const auto& e : std::filesystem::directory_iterator(FLUME_SOURCE_DIR "/fuzz/regressions/ogg")) {
+    std::filesystem::copy_file(e.path(), dir + "/Audio/" + e.path().filename().string());
+    ++streams;
+  }
+  ASSERT_GE(streams, 3);
+  Resources::SetRoot(dir);
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/Audio")) {
+    const std::string path = "Audio/" + e.path().stem().string();
+    LogCapture log;
+    auto clip = Audio::LoadClip(path);
+    EXPECT_EQ(log.Count(LogLevel::Warning), clip ? 0u : 1u) << path;
+    if (clip) {
+      EXPECT_GT(clip->Channels(), 0) << path;
+    }
+  }
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
+}
+
 TEST_F(AudioTest, OneShotsLayerAndTheRecordKeepsOrderAndMute) {
   AudioSource& sfx = Source("SFX");
   auto splash = Audio::LoadClip("Audio/SFX/WaterSplash");
