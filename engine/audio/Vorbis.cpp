@@ -39,6 +39,15 @@
 #define stb_vorbis_stream_length_in_samples engine_stb_vorbis_stream_length_in_samples
 #define stb_vorbis_stream_length_in_seconds engine_stb_vorbis_stream_length_in_seconds
 
+// The decoder casts powers that it compares with a code book's entry count
+// (below 2^24) to int, and a damaged book's dimension makes them overflow.
+// Capped at the largest int they compare the same.
+static double engine_vorbis_pow(double base, double exponent) {
+  return std::min(std::pow(base, exponent), 2147483647.0);
+}
+#include <math.h>  // before the name is taken over: the decoder includes it too
+#define pow engine_vorbis_pow
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -53,6 +62,7 @@
 #undef L
 #undef C
 #undef R
+#undef pow
 
 namespace engine {
 
