@@ -44,6 +44,26 @@ namespace {
   "#else\n"                                                 \
   "  vec4 " name " = uColor;\n"                             \
   "#endif\n"
+
+// The lighting of kLit around an albedo that a pattern has already chosen.
+#define FLUME_LIT_SHADE                                                                          \
+  "  vec3 n = normalize(vNormal);\n"                                                             \
+  "  vec3 toLight = -uLightDir;\n"                                                               \
+  "  vec3 toEye = normalize(uCameraPos - vWorld);\n"                                             \
+  "  float diffuse = max(dot(n, toLight), 0.0);\n"                                               \
+  "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                        \
+  "  float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0) * 0.35;\n"            \
+  "  vec3 c = albedo * (ambient + uLightColor * diffuse) + (spec * diffuse) * uLightColor;\n"
+#define FLUME_LIT_UNIFORMS        \
+  "in vec3 vWorld;\n"             \
+  "in vec3 vNormal;\n"            \
+  "in vec2 vUv;\n"                \
+  "uniform vec4 uColor;\n"        \
+  "uniform float uTime;\n"        \
+  "uniform vec3 uLightDir;\n"     \
+  "uniform vec3 uLightColor;\n"   \
+  "uniform vec3 uAmbientSky;\n"   \
+  "uniform vec3 uAmbientGround;\n" FLUME_FOG
 }  // namespace
 
 const char* const kTexturedDefine = "#define FLUME_TEXTURED\n";
@@ -175,6 +195,67 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  c = mix(c, uAmbientSky, fresnel * 0.5) + crest * 0.35 * uLightColor;\n"
                         "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
                         "}\n"};
+
+// A boost strip laid on the stream: chevrons pointing downhill that run with
+// the water, bright hot cores, a glowing rim and a pulse, so a landing spot
+// reads from far off. Lit by nothing: it glows in every setting. Strips lie
+// on the slide's centre line, so the world x is the across coordinate.
+const Source kBoost = {"boost", FLUME_MESH_VERTEX,
+                       "in vec3 vWorld;\n"
+                       "in vec3 vNormal;\n"
+                       "in vec2 vUv;\n"
+                       "uniform vec4 uColor;\n"
+                       "uniform float uTime;\n" FLUME_FOG
+                       "out vec4 fragColor;\n"
+                       "void main() {\n"
+                       "  float across = abs(vWorld.x) / 0.75;\n"  // 0 on the centre line, 1 at the strip's edge
+                       "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"
+                       "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"
+                       "  float rim = smoothstep(0.72, 0.98, across);\n"
+                       "  float pulse = 0.5 + 0.5 * sin(uTime * 7.0);\n"
+                       "  vec3 deep = uColor.rgb * 0.55;\n"
+                       "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.85), 0.55);\n"
+                       "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"
+                       "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"
+                       "  c *= 1.0 + 0.18 * pulse;\n"
+                       "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                       "}\n"};
+
+// A ramp's deck: bands across the slope every metre and a half, white edges
+// along its sides (u runs across the riding surface), the sides a shade deeper.
+const Source kDeck = {"deck", FLUME_MESH_VERTEX,
+                      FLUME_LIT_UNIFORMS
+                      "out vec4 fragColor;\n"
+                      "void main() {\n"
+                      "  vec3 base = uColor.rgb;\n"
+                      "  float top = step(0.3, vNormal.y);\n"
+                      "  float f = fract(vWorld.z / 1.5);\n"
+                      "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"
+                      "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"
+                      "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"
+                      "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"
+                      "  albedo = mix(albedo, vec3(1.0), edge * top);\n"
+                      FLUME_LIT_SHADE
+                      "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                      "}\n"};
+
+// A floating scoring tile: its colour, a white rim round the top (v runs
+// along the tile, u across), a soft sheen of the pool's light moving over it.
+const Source kPad = {"pad", FLUME_MESH_VERTEX,
+                     FLUME_LIT_UNIFORMS
+                     "out vec4 fragColor;\n"
+                     "void main() {\n"
+                     "  vec3 base = uColor.rgb;\n"
+                     "  float top = step(0.5, vNormal.y);\n"
+                     "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"
+                     "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n"
+                     "  float sheen = 0.5 + 0.5 * sin(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
+                     "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"
+                     "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"
+                     "  albedo = mix(base * 0.75, albedo, top);\n"
+                     FLUME_LIT_SHADE
+                     "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                     "}\n"};
 
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"
