@@ -638,7 +638,7 @@ void Materials(std::map<std::string, std::string>& out) {
       {"Track/Stream", Material("stream", "#5cc8f5")},  {"Track/Seam", Material("lit", "#ffffff")},
       {"Track/Deck", Material("lit", "#f2dfb4")},       {"Track/Tower", Material("lit", "#3c6eb4")},
       {"Track/Boost", Material("boost", "#ff9a1a")},    {"Pads/Mark", Material("unlit", "#ffffff")},
-      {"Pads/MarkEdge", Material("unlit", "#1d2a5a")},    {"Track/RampLip", Material("lit", "#fff4d8")},
+      {"Pads/MarkEdge", Material("unlit", "#1d2a5a")},  {"Track/Streak", Material("unlit", "#ffffff")},    {"Track/RampLip", Material("lit", "#fff4d8")},
       {"Track/Trunk", Material("lit", "#a8743c")},      {"Track/Leaves", Material("lit", "#3cc85a")},
       {"Racers/Player", Material("lit", "#ffcc00")},    {"Racers/Crown", Material("lit", "#ffe14a")},
       {"Racers/RingPlayer", Material("lit", "#ff4fd8")}, {"Racers/Skin", Material("lit", "#ffd2b4")},
