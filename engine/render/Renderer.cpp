@@ -36,7 +36,7 @@ namespace {
 enum Program {
   kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
-  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgCount
+  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgCount
 };
 
 struct Variant {
@@ -52,7 +52,7 @@ const Variant kVariants[kProgCount] = {
     {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
     {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit},
     {&shaders::kBoost, false, true, kProgUnlit},     {&shaders::kDeck, false, true, kProgLit},
-    {&shaders::kPad, false, true, kProgLit}};
+    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit}};
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
@@ -65,6 +65,7 @@ Program ProgramFor(const Material& m, bool fog) {
     case ShaderKind::Boost: return kProgBoost;
     case ShaderKind::Deck: return kProgDeck;
     case ShaderKind::Pad: return kProgPad;
+    case ShaderKind::Sea: return kProgSea;
     case ShaderKind::Particle: return kProgQuad;
     default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }

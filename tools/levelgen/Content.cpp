@@ -59,8 +59,8 @@ Obj Figure(const SkinLook& look, bool crown) {
   figure.Child(Obj("Torso").Pos(0, 0.32, 0).Mesh({{"shape", "capsule"}, {"radius", 0.2}, {"height", 0.62}}, look.body))
       .Child(Obj("Head").Pos(0, 0.78, 0).Mesh({{"shape", "sphere"}, {"radius", 0.17}, {"segments", 16}}, look.head))
       // Arms thrown up and out: the ride's joy, and a silhouette that reads as a person from behind.
-      .Child(Obj("ArmL").Pos(-0.27, 0.6, 0).Rot(0, 0, 38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}}, look.head))
-      .Child(Obj("ArmR").Pos(0.27, 0.6, 0).Rot(0, 0, -38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}}, look.head))
+      .Child(Obj("ArmL").Pos(-0.27, 0.6, 0).Rot(0, 0, 38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}, {"segments", 8}}, look.head))
+      .Child(Obj("ArmR").Pos(0.27, 0.6, 0).Rot(0, 0, -38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}, {"segments", 8}}, look.head))
       .Child(Obj("Hat").Pos(0, 0.95, 0).Mesh(crown ? Json{{"shape", "torus"}, {"radius", 0.11}, {"tube", 0.04}, {"segments", 16}}
                                                    : Json{{"shape", "cylinder"}, {"radius", 0.12}, {"height", 0.12}, {"segments", 16}},
                                              look.hat));
@@ -94,9 +94,9 @@ Obj Spray() {
   Json main = {{"duration", 1}, {"looping", true}, {"startLifetime", Json::array({0.25, 0.45})},
                {"startSpeed", Json::array({1.2, 2.4})}, {"startSize", Json::array({0.12, 0.26})},
                {"startColor", Json::array({"#ffffffd0", "#d8f4ffc0"})}, {"gravityModifier", 0.6},
-               {"simulationSpace", "World"}, {"maxParticles", 24}, {"seed", 4242}};
+               {"simulationSpace", "World"}, {"maxParticles", 16}, {"seed", 4242}};
   return Obj("Spray").Pos(0, 0.1, -0.38).Rot(-150, 0, 0)
-      .Comp({{"type", "ParticleSystem"}, {"main", main}, {"emission", {{"rateOverTime", 34}}},
+      .Comp({{"type", "ParticleSystem"}, {"main", main}, {"emission", {{"rateOverTime", 26}}},
              {"shape", {{"shape", "Cone"}, {"radius", 0.22}, {"angle", 35}}},
              {"colorOverLifetime", {{"enabled", true}, {"color", Json::array({Json::array({0, "#ffffffff"}), Json::array({1, "#ffffff00"})})}}},
              {"sizeOverLifetime", {{"enabled", true}, {"size", Json::array({Json::array({0, 0.6}), Json::array({1, 1.4})})}}}});
@@ -391,7 +391,7 @@ Obj FinishArea(double lipZ, double lipY, int level, const Theme& theme) {
     const double markLength = std::min(z1 - z0 - 0.3, 2.4);
     const double slack = (z1 - z0 - markLength) / 2;
     const double markZ = r == 0 ? slack : r + 1 == kPads ? -slack : 0;
-    pad.Child(PadMark(kMultipliers[r], markZ, markLength));
+    pad.Child(Merged(PadMark(kMultipliers[r], markZ, markLength)));
     area.Child(pad);
     // One solid white line between two pads, wide enough to stay unbroken far off.
     if (r > 0) area.Child(Obj("Seam" + std::to_string(r)).Pos(0, 0.115, z0).Mesh(Box(12.1, 0.4, 0.22), "Materials/Track/Seam"));
@@ -401,7 +401,7 @@ Obj FinishArea(double lipZ, double lipY, int level, const Theme& theme) {
   // foams; its collider stays 0.2 lower, at the height racers have always splashed into.
   const std::string sea = std::string("Materials/Themes/") + theme.name + "/Sea";
   area.Child(Obj("Pool").Tag("Water").Layer("Ground").Pos(0, -0.15, fieldEnd / 2)
-                 .Mesh(Box(60, 0.3, fieldEnd + 60), sea)
+                 .Mesh(Box(60, 0.3, fieldEnd + 60), std::string("Materials/Themes/") + theme.name + "/Pool")
                  .Comp({{"type", "BoxCollider"}, {"center", V3(0, -0.2, 0)}, {"size", V3(60, 0.3, fieldEnd + 60)}}));
   // Two looks: palms and flags, or floating rings and buoys.
   Obj decoA("PalmsAndFlags");
@@ -417,7 +417,7 @@ Obj FinishArea(double lipZ, double lipY, int level, const Theme& theme) {
     decoB.Child(Obj("Ring" + std::to_string(i)).Pos(x * 0.9, 0.05, z + 3)
                     .Mesh({{"shape", "torus"}, {"radius", 0.8}, {"tube", 0.25}, {"segments", 20}}, i % 3 ? "Materials/Racers/RingOrange" : "Materials/Racers/RingWhite"));
   }
-  area.Child(decoA).Child(decoB);
+  area.Child(Merged(decoA)).Child(Merged(decoB));
   // The pool deck along both sides of the pads, where the palms stand.
   for (double side : {-1.0, 1.0})
     area.Child(Obj(side < 0 ? "DeckL" : "DeckR").Pos(side * 10.5, 0.12, fieldEnd / 2 - 2)
@@ -426,7 +426,7 @@ Obj FinishArea(double lipZ, double lipY, int level, const Theme& theme) {
   for (double side : {-1.0, 1.0})
     area.Child(Obj("Sea").Pos(side * 95, -0.15, fieldEnd / 2).Mesh(Box(130, 0.3, fieldEnd + 60), sea));
   area.Child(Obj("SeaFar").Pos(0, -0.15, fieldEnd + 80).Mesh(Box(320, 0.3, 100), sea));
-  area.Child(Scenery(theme, level, -20, fieldEnd + 40, 13, "Scenery"));
+  area.Child(Merged(Scenery(theme, level, -20, fieldEnd + 40, 13, "Scenery")));
   return area;
 }
 
@@ -561,8 +561,8 @@ Json Stage(int level) {
   // The water the slide stands in, up to the pool, and what stands in it.
   root.Child(Obj("Sea").Pos(0, -0.15, (lipZ - 30 - 60) / 2)
                  .Mesh(Box(320, 0.3, lipZ - 30 + 60), std::string("Materials/Themes/") + theme.name + "/Sea"));
-  root.Child(Scenery(theme, level, 12, lipZ - 25, 3.5, "Scenery"));
-  root.Child(RailLights(theme, t.floor, kSegment));
+  root.Child(Merged(Scenery(theme, level, 12, lipZ - 25, 3.5, "Scenery")));
+  root.Child(Merged(RailLights(theme, t.floor, kSegment)));
 
   // Racers: a staggered grid, no two racers level. Three leaders run close to a
   // good player's pace, faster with the level, so the podium is open to the end;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "engine/math/Math.h"
 #include "tools/common/JsonText.h"
 
 namespace levelgen {
@@ -48,8 +50,8 @@ Json Block(double x, double y, double z) { return {{"shape", "box"}, {"size", V3
 Obj Island(const Theme& theme, int level, int i, double x, double z) {
   Obj island("Island" + std::to_string(i));
   island.Pos(x, 0, z)
-      .Child(Obj("Sand").Pos(0, -0.25, 0).Scale(3.2, 0.45, 3.2).Mesh(Sphere(1, 12), Mat(theme, "Sand")));
-  const int palms = 1 + static_cast<int>(Noise(level, i, 7) * 2);
+      .Child(Obj("Sand").Pos(0, -0.25, 0).Scale(3.2, 0.45, 3.2).Mesh(Sphere(1, 10), Mat(theme, "Sand")));
+  const int palms = Noise(level, i, 7) < 0.7 ? 1 : 2;
   for (int p = 0; p < palms; ++p)
     island.Child(Palm(i * 3 + p, (p - 0.5 * (palms - 1)) * 1.6, 0.4 * p, (x < 0 ? 1 : -1) * (5 + 8 * Noise(level, i, 8 + p))));
   return island;
@@ -58,9 +60,9 @@ Obj Island(const Theme& theme, int level, int i, double x, double z) {
 Obj Cloud(const Theme& theme, int i, double x, double y, double z) {
   Obj cloud("Cloud" + std::to_string(i));
   cloud.Pos(x, y, z)
-      .Child(Obj("Puff").Scale(4.5, 1.6, 2.4).Mesh(Sphere(1, 10), Mat(theme, "Cloud")))
-      .Child(Obj("Puff").Pos(2.6, -0.4, 0.3).Scale(2.8, 1.2, 1.8).Mesh(Sphere(1, 10), Mat(theme, "Cloud")))
-      .Child(Obj("Puff").Pos(-2.8, -0.5, -0.2).Scale(2.4, 1.0, 1.6).Mesh(Sphere(1, 10), Mat(theme, "Cloud")));
+      .Child(Obj("Puff").Scale(4.5, 1.6, 2.4).Mesh(Sphere(1, 8), Mat(theme, "Cloud")))
+      .Child(Obj("Puff").Pos(2.6, -0.4, 0.3).Scale(2.8, 1.2, 1.8).Mesh(Sphere(1, 8), Mat(theme, "Cloud")))
+      .Child(Obj("Puff").Pos(-2.8, -0.5, -0.2).Scale(2.4, 1.0, 1.6).Mesh(Sphere(1, 8), Mat(theme, "Cloud")));
   return cloud;
 }
 
@@ -111,7 +113,7 @@ Obj Scenery(const Theme& theme, int level, double z0, double z1, double clearX, 
   Obj scenery(name);
   const Kind kind = KindOf(theme);
   int i = 0;
-  for (double z = z0; z < z1; z += 26, ++i) {
+  for (double z = z0; z < z1; z += 34, ++i) {
     const double side = (i % 2) ? 1 : -1;
     const double near = side * (clearX + 2 + 5 * Noise(level, i, 1));
     const double far = -side * (clearX + 10 + 10 * Noise(level, i, 2));
@@ -151,20 +153,20 @@ Obj RailLights(const Theme& theme, const std::vector<double>& floor, double segm
 }
 
 // A palm: a trunk of three pieces, each leaning a little further and each a
-// child of the one below, a crown, and seven fronds arching out and down.
+// child of the one below, a crown, and six fronds arching out and down.
 Obj Palm(int i, double x, double z, double lean) {
   constexpr double h = 1.2;  // one trunk piece
   Obj crown("Crown");
-  crown.Pos(0, h / 2, 0).Mesh(Sphere(0.22, 8), "Materials/Track/Trunk");
-  for (int f = 0; f < 7; ++f)
-    crown.Child(Obj("Frond" + std::to_string(f)).Rot(28 + 8 * (f % 2), f * 360.0 / 7, 0)
+  crown.Pos(0, h / 2, 0).Mesh(Sphere(0.22, 6), "Materials/Track/Trunk");
+  for (int f = 0; f < 6; ++f)
+    crown.Child(Obj("Frond" + std::to_string(f)).Rot(28 + 8 * (f % 2), f * 360.0 / 6, 0)
                     .Child(Obj("Leaf").Pos(0, 0, 0.95).Mesh(Block(0.42, 0.05, 1.9), "Materials/Track/Leaves")));
   Obj trunk = crown;
   const double radii[] = {0.13, 0.16, 0.19};  // top piece first
   for (int k = 0; k < 3; ++k) {
     Obj piece("Trunk" + std::to_string(3 - k));
     piece.Pos(0, k == 2 ? h / 2 : h, 0).Rot(lean / 3, 0, 0)
-        .Mesh(Cylinder(radii[k], h, 8), "Materials/Track/Trunk")
+        .Mesh(Cylinder(radii[k], h, 6), "Materials/Track/Trunk")
         .Child(trunk);
     trunk = piece;
   }
@@ -173,13 +175,87 @@ Obj Palm(int i, double x, double z, double lean) {
   return palm;
 }
 
+namespace {
+
+struct Placement {
+  engine::Vec3 position{0};
+  engine::Quat rotation{1, 0, 0, 0};
+  engine::Vec3 scale{1};
+};
+
+engine::Vec3 Read3(const Json& transform, const char* key, engine::Vec3 fallback) {
+  if (!transform.contains(key)) return fallback;
+  const Json& v = transform[key];
+  if (v.is_number()) return engine::Vec3(v.get<float>());
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+using MeshGroups = std::map<std::string, std::map<std::string, std::pair<Json, Json>>>;  // material|side -> mesh text -> (mesh, placements)
+
+void Gather(const Json& node, const Placement& parent, MeshGroups& groups) {
+  const Json transform = node.value("transform", Json::object());
+  Placement local;
+  local.position = Read3(transform, "position", engine::Vec3(0));
+  local.rotation = engine::EulerToQuat(Read3(transform, "rotation", engine::Vec3(0)));
+  local.scale = Read3(transform, "scale", engine::Vec3(1));
+  Placement world;
+  world.position = parent.position + parent.rotation * (parent.scale * local.position);
+  world.rotation = parent.rotation * local.rotation;
+  world.scale = parent.scale * local.scale;
+  Json mesh, material;
+  if (node.contains("components"))
+    for (const Json& c : node["components"]) {
+      if (c.value("type", "") == "MeshFilter") mesh = c["mesh"];
+      if (c.value("type", "") == "MeshRenderer") material = c["material"];
+    }
+  if (mesh.is_object() && material.is_string()) {
+    // Each side of the slide apart: a mesh whose bounds span the lanes would be
+    // searched for every racer's blob shadow on every frame.
+    const std::string side = world.position.x < 0 ? "L" : "R";
+    auto& slot = groups[material.get<std::string>() + "|" + side][mesh.dump()];
+    if (slot.first.is_null()) {
+      slot.first = mesh;
+      slot.second = Json::array();
+    }
+    const engine::Quat q = world.rotation;
+    slot.second.push_back(Json::array({R(world.position.x), R(world.position.y), R(world.position.z), R(q.x), R(q.y), R(q.z),
+                                       R(q.w), R(world.scale.x), R(world.scale.y), R(world.scale.z)}));
+  }
+  if (node.contains("children"))
+    for (const Json& child : node["children"]) Gather(child, world, groups);
+}
+
+}  // namespace
+
+Obj Merged(const Obj& tree) {
+  const Json& root = tree.json();
+  MeshGroups groups;
+  if (root.contains("children"))
+    for (const Json& child : root["children"]) Gather(child, Placement{}, groups);
+  Obj merged(root.value("name", "Merged"));
+  if (root.contains("id")) merged.Id(root["id"].get<std::string>());
+  if (root.contains("transform")) {
+    const Json& t = root["transform"];
+    if (t.contains("position")) merged.Pos(t["position"][0].get<double>(), t["position"][1].get<double>(), t["position"][2].get<double>());
+  }
+  for (const auto& [key, meshes] : groups) {
+    Json parts = Json::array();
+    for (const auto& [text, entry] : meshes) parts.push_back({{"mesh", entry.first}, {"at", entry.second}});
+    const std::string material = key.substr(0, key.rfind('|'));
+    const std::string name = material.substr(material.rfind('/') + 1) + key.substr(key.rfind('|') + 1);
+    merged.Child(Obj(name).Mesh({{"shape", "compound"}, {"parts", parts}}, material));
+  }
+  return merged;
+}
+
 void SceneryMaterials(std::map<std::string, std::string>& out) {
   auto put = [&out](const Theme& t, const char* what, const char* shader, const char* colour) {
     out[Mat(t, what) + ".json"] = content::JsonText(Json{{"shader", shader}, {"color", colour}});
   };
   for (const ThemeEntry& e : kThemes) {
     const Theme& t = e.theme;
-    put(t, "Sea", "water", t.sea);
+    put(t, "Sea", "sea", t.sea);
+    put(t, "Pool", "water", t.sea);
     put(t, "Deck", "lit", t.deck);
     switch (e.kind) {
       case Kind::Day:

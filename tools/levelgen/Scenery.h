@@ -34,6 +34,10 @@ Obj RailLights(const Theme& theme, const std::vector<double>& floor, double segm
 /// A palm: leaning trunk, crown and fronds, standing at (x, 0.35, z).
 Obj Palm(int i, double x, double z, double lean);
 
+/// The meshes of `tree` (any depth) as one compound mesh per material, under one
+/// object with `tree`'s name and placement: static scenery in a few draw calls.
+Obj Merged(const Obj& tree);
+
 /// The themes' own materials (resource path -> file text).
 void SceneryMaterials(std::map<std::string, std::string>& out);
 
