@@ -64,7 +64,10 @@ void SpeedFeel::LateUpdate() {
   const float ratio = range > 0 ? std::clamp((player->speed - player->minSpeed) / range, 0.0f, 1.0f) : 0.0f;
   const float target = kWidenDegrees * ratio + (streak_ > 0 ? kBoostWidenDegrees : 0.0f);
   widen_ += (target - widen_) * (1 - std::exp(-4.0f * dt));
-  cam->fieldOfView = baseFov_ + widen_;
+  // In quarter degrees: too small a step to see, and a view that holds still
+  // between steps spares the renderer and the labels a new projection every frame.
+  const float stepped = baseFov_ + std::round(widen_ * 4) / 4;
+  if (cam->fieldOfView != stepped) cam->fieldOfView = stepped;
 
   if (const float dip = SettleDip(); dip > 0 && !player->isFinish) {
     engine::Transform& t = GetTransform();

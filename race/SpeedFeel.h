@@ -15,8 +15,8 @@ class PlayerMovement;
 
 class SpeedFeel : public engine::Component {
  public:
-  static constexpr float kWidenDegrees = 6;       // at top speed
-  static constexpr float kBoostWidenDegrees = 3;  // on top, while the streaks show
+  static constexpr float kWidenDegrees = 2.5f;    // at top speed
+  static constexpr float kBoostWidenDegrees = 1;  // on top, while the streaks show
   static constexpr float kStreakSeconds = 0.9f;
   static constexpr float kSettleSeconds = 0.45f;
   static constexpr float kSettleDip = 0.28f;  // metres, at the deepest

@@ -156,8 +156,10 @@ bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::str
         ok = at[k].is_number() && std::isfinite(at[k].get<double>());
         if (ok) v[k] = at[k].get<float>();
       }
-      const Quat q = ok ? glm::normalize(Quat(v[6], v[3], v[4], v[5])) : Quat();
-      if (!ok || !std::isfinite(q.w)) {
+      const Quat raw = ok ? Quat(v[6], v[3], v[4], v[5]) : Quat();
+      ok = ok && glm::length(raw) > 1e-6f;  // a zero quaternion is no rotation at all
+      const Quat q = ok ? glm::normalize(raw) : Quat();
+      if (!ok) {
         error = where + "a placement is not ten finite numbers (position, quaternion x y z w, scale)";
         return false;
       }
