@@ -347,9 +347,8 @@ Obj PadMark(int multiplier, double z, double length) {
   for (double yaw : {45.0, -45.0}) MarkBar(mark, x, 0, t * 0.9, cross * 1.05, yaw);
   x += cross / 2 + gap + w / 2;
   for (char c : digits) {
-    if (c == '1') {  // one upright bar with a flag at its top: the seven bars' "1" reads as a stray line
-      MarkBar(mark, x + w * 0.15, 0, t, h, 0);
-      MarkBar(mark, x - w * 0.12, h / 2 - t * 1.1, t * 0.9, w * 0.55, -50);
+    if (c == '1') {  // one upright bar in the middle of its place: off to one side it reads as a stray line
+      MarkBar(mark, x, 0, t * 1.1, h, 0);
       x += w + gap;
       continue;
     }
