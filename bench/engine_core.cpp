@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/UserData.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Prefs.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -82,6 +84,21 @@ void BM_SaveRecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
+
+// Opening a store of many keys (a record's member search once made it quadratic).
+void BM_OpenStoreOfManyKeys(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "flumerush-bench-keys";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "prefs.json");
+    out << "{";
+    for (int64_t i = 0; i < state.range(0); ++i) out << (i ? "," : "") << "\"k" << i << "\":{\"int\":" << i << "}";
+    out << "}";
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(PrefsStore(dir.string()).HasKey("k1"));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenStoreOfManyKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

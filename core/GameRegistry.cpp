@@ -13,6 +13,8 @@
 #include "race/CameraMovement.h"
 #include "race/EnemyMovement.h"
 #include "race/FinishEnvi.h"
+#include "race/SpeedFeel.h"
+#include "race/StageLook.h"
 #include "race/FinishLine.h"
 #include "race/LevelController.h"
 #include "race/Multiplier.h"
@@ -72,6 +74,12 @@ void RegisterGameComponents() {
   r.Register<Multiplier>("Multiplier").Field("multiply", &Multiplier::multiply);
   r.Register<Slide>("Slide").Field("offset", &Slide::offset).Field("slides", &Slide::slides);
   r.Register<FinishEnvi>("FinishEnvi").Field("envis", &FinishEnvi::envis);
+  r.Register<SpeedFeel>("SpeedFeel");
+  r.Register<StageLook>("StageLook")
+      .Field("skyTop", &StageLook::skyTop)
+      .Field("skyBottom", &StageLook::skyBottom)
+      .Field("sunColor", &StageLook::sunColor)
+      .Field("sunIntensity", &StageLook::sunIntensity);
   r.Register<PlayerMovement>("PlayerMovement")
       .Field("anim", &PlayerMovement::anim)
       .Field("speed", &PlayerMovement::speed)

@@ -7,17 +7,21 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonLimits.h"
 
 namespace {
 
 constexpr int kStars = 17;
 constexpr int kSkins = 4;
+constexpr const char* kMembers[] = {"sound",    "vibrate", "BGM",   "tutorial",  "saveStar",    "skinUnlock",
+                                    "skinUsed", "level",   "money", "bestScore", "name",        "upgradeLeft",
+                                    "upgradeMid", "upgradeRight", "upgradeHero"};
 
 using Problems = std::vector<std::string>;
 
 // Reads one member if present and of the right type; notes each bad member.
 template <class T>
-void ReadMember(const engine::Json& j, const char* key, T& field, Problems& problems) {
+void ReadMember(const engine::SortedJson& j, const char* key, T& field, Problems& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
   auto bad = [&](const char* expected) {
@@ -40,7 +44,7 @@ void ReadMember(const engine::Json& j, const char* key, T& field, Problems& prob
 }
 
 template <class E>
-void ReadList(const engine::Json& j, const char* key, std::optional<std::vector<E>>& field, Problems& problems) {
+void ReadList(const engine::SortedJson& j, const char* key, std::optional<std::vector<E>>& field, Problems& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
   if (it->is_null()) {
@@ -91,14 +95,25 @@ std::string UserData::ToJson() const {
   j["upgradeRight"] = upgradeRight;
   j["upgradeHero"] = upgradeHero;
   // A name with broken UTF-8 is written with replacement characters instead of failing the save.
-  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  std::string text = j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  text.insert(text.size() - 1, unknownMembers);
+  return text;
 }
 
 bool UserData::FromJson(const std::string& text, UserData& out, std::vector<std::string>* problems) {
-  const engine::Json j = engine::Json::parse(text, nullptr, false);
+  if (!engine::JsonNestsWithin(text, MOST_DEPTH)) return false;
+  std::vector<std::string> duplicates;
+  const engine::SortedJson j = engine::ParseNotingDuplicates(text, duplicates);
   if (j.is_discarded() || !j.is_object()) return false;
+  for (const auto& key : duplicates)
+    engine::Log::Warning("Save record \"" + KEY + "\" holds the key \"" + key + "\" more than once; the last one is kept");
   Problems found;
   UserData d;
+  for (const auto& [key, value] : j.items()) {
+    if (std::find(std::begin(kMembers), std::end(kMembers), key) != std::end(kMembers)) continue;
+    d.unknownMembers += "," + engine::SortedJson(key).dump(-1, ' ', false, engine::SortedJson::error_handler_t::replace) +
+                        ":" + value.dump(-1, ' ', false, engine::SortedJson::error_handler_t::replace);
+  }
   ReadMember(j, "sound", d.sound, found);
   ReadMember(j, "vibrate", d.vibrate, found);
   ReadMember(j, "BGM", d.BGM, found);

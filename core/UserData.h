@@ -31,6 +31,10 @@ class UserData {
   int upgradeMid = 1;
   int upgradeRight = 1;
   int upgradeHero = 1;
+  /// Members this version does not know (a newer one may have written them),
+  /// as compact JSON `"key":value` pairs each led by a comma, written back
+  /// after the others as they were read.
+  std::string unknownMembers;
 
   /// Stores the whole record under "_data" and flushes the store to disk; false when it did not reach the disk.
   bool Save();
@@ -41,11 +45,15 @@ class UserData {
   /// under a key of its own (see UNREADABLE_KEY) with one error line.
   static UserData Load();
 
-  /// The compact JSON text, members in declaration order.
+  /// The stored record nests no deeper than this: the writer recurses on nesting.
+  static constexpr size_t MOST_DEPTH = 64;
+
+  /// The compact JSON text, members in declaration order, then the unknown ones.
   std::string ToJson() const;
   /// Reads `text`; members missing keep their defaults, members of the wrong
   /// type or out of range too, each described in `problems` when given.
-  /// False when `text` is not a JSON object at all.
+  /// A member given twice is logged and the last one is taken. False when
+  /// `text` is not a JSON object at all or nests deeper than MOST_DEPTH.
   static bool FromJson(const std::string& text, UserData& out, std::vector<std::string>* problems = nullptr);
   /// Keeps the stored value of "_data" under the next free UNREADABLE_KEY-n
   /// key (or the one that already holds the same text) and returns that key.

@@ -46,7 +46,8 @@ std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::s
                                      std::move(native));
 }
 
-// Without a mixer nothing plays the samples: the headers say what the clip is.
+// Without a mixer nothing plays the samples: the headers say what the clip is
+// (an OGG file's are opened as the decoder would, so it refuses the same files).
 // An OGG file is decoded in full only when its pages do not tell its length.
 std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::string& path, bool ogg,
                                       std::string& error) {
@@ -54,7 +55,7 @@ std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::strin
   size_t frames = 0;
   if (ogg) {
     OggVorbisInfo info;
-    const bool readable = ReadOggVorbisHeader(bytes, info) &&
+    const bool readable = ReadOggVorbisHeader(bytes, info) && VorbisHeadersOpen(bytes) &&
                           (info.framesKnown || ProbeVorbis(bytes, info.channels, info.frequency, info.frames));
     if (!readable) {
       error = "not a readable OGG Vorbis file";

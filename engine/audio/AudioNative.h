@@ -27,6 +27,9 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
 namespace engine {
 /// Decodes an OGG Vorbis file to interleaved 16-bit samples; false when it is not one.
 bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples);
+/// Opens an OGG Vorbis file's three headers as the decoder does (code books
+/// included) and decodes no sample; false when the decoder would refuse them.
+bool VorbisHeadersOpen(const std::string& bytes);
 /// Decodes an OGG Vorbis file fully to check it; false when it is not one.
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames);
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <mutex>
 #include <type_traits>
@@ -87,8 +88,8 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   }
   const std::string shape = description["shape"].get<std::string>();
   const auto gen = Generators().find(shape);
-  if (gen == Generators().end()) {
-    error = "unknown shape \"" + shape + "\" (box, sphere, capsule, cylinder, plane, disc, torus, ramp, trough)";
+  if (gen == Generators().end() && shape != "compound") {
+    error = "unknown shape \"" + shape + "\" (box, sphere, capsule, cylinder, plane, disc, torus, ramp, trough, compound)";
     return nullptr;
   }
   // Member order must not split identical meshes.
@@ -98,9 +99,14 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     std::lock_guard lock(g_mutex);
     if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
   }
-  shapes::ShapeParams params(description, shape);
-  MeshData mesh = gen->second(params);
-  if (!params.Finish(error)) return nullptr;
+  MeshData mesh;
+  if (shape == "compound") {
+    if (!BuildCompound(description, mesh, error)) return nullptr;
+  } else {
+    shapes::ShapeParams params(description, shape);
+    mesh = gen->second(params);
+    if (!params.Finish(error)) return nullptr;
+  }
   std::string why;
   if (!mesh.IsValid(&why)) {
     error = shape + ": " + why;
@@ -109,6 +115,73 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   auto handle = std::make_shared<const MeshData>(std::move(mesh));
   std::lock_guard lock(g_mutex);
   return g_cache.emplace(key, std::move(handle)).first->second;
+}
+
+// Many placed copies of other shapes as one mesh, so static scenery draws in a
+// few calls: {"shape": "compound", "parts": [{"mesh": {...}, "at": [[px, py, pz,
+// qx, qy, qz, qw, sx, sy, sz], ...]}, ...]}, each placement a position, a
+// rotation quaternion and a scale.
+bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::string& error) {
+  for (auto it = description.begin(); it != description.end(); ++it)
+    if (it.key() != "shape" && it.key() != "parts") {
+      error = "compound: unknown member \"" + it.key() + "\" (expected parts)";
+      return false;
+    }
+  const Json* parts = description.contains("parts") ? &description["parts"] : nullptr;
+  if (!parts || !parts->is_array() || parts->empty()) {
+    error = "compound: expected a non-empty list of parts";
+    return false;
+  }
+  for (size_t i = 0; i < parts->size(); ++i) {
+    const Json& part = (*parts)[i];
+    const std::string where = "compound: part " + std::to_string(i) + ": ";
+    if (!part.is_object() || !part.contains("mesh") || !part.contains("at") || !part["at"].is_array()) {
+      error = where + "expected {\"mesh\": ..., \"at\": [placements]}";
+      return false;
+    }
+    if (part["mesh"].value("shape", "") == "compound") {
+      error = where + "a compound inside a compound";
+      return false;
+    }
+    std::string why;
+    const MeshHandle piece = Build(part["mesh"], why);
+    if (!piece) {
+      error = where + why;
+      return false;
+    }
+    for (const Json& at : part["at"]) {
+      float v[10];
+      bool ok = at.is_array() && at.size() == 10;
+      for (size_t k = 0; ok && k < 10; ++k) {
+        ok = at[k].is_number() && std::isfinite(at[k].get<double>());
+        if (ok) v[k] = at[k].get<float>();
+      }
+      const Quat raw = ok ? Quat(v[6], v[3], v[4], v[5]) : Quat();
+      ok = ok && glm::length(raw) > 1e-6f;  // a zero quaternion is no rotation at all
+      const Quat q = ok ? glm::normalize(raw) : Quat();
+      if (!ok) {
+        error = where + "a placement is not ten finite numbers (position, quaternion x y z w, scale)";
+        return false;
+      }
+      const Mat4 m = glm::translate(Mat4(1), Vec3(v[0], v[1], v[2])) * glm::mat4_cast(q) * glm::scale(Mat4(1), Vec3(v[7], v[8], v[9]));
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+      const auto first = static_cast<uint32_t>(out.positions.size());
+      for (size_t k = 0; k < piece->positions.size(); ++k) {
+        out.positions.push_back(Vec3(m * Vec4(piece->positions[k], 1)));
+        const Vec3 n = normalMatrix * piece->normals[k];
+        out.normals.push_back(glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0));
+        out.uvs.push_back(piece->uvs[k]);
+      }
+      const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+      for (size_t k = 0; k + 2 < piece->indices.size(); k += 3) {
+        out.indices.push_back(first + piece->indices[k]);
+        out.indices.push_back(first + piece->indices[k + (mirrored ? 2 : 1)]);
+        out.indices.push_back(first + piece->indices[k + (mirrored ? 1 : 2)]);
+      }
+    }
+  }
+  out.ComputeBounds();
+  return true;
 }
 
 void MeshLibrary::ReleaseUnused() {

@@ -15,6 +15,9 @@
 //            the slide: a U-shaped channel along +z from z = 0 with a flat lip on
 //            both sides; its floor centre is at startHeight at z = 0 and at
 //            endHeight at z = length, plus the profile's offset; curve shifts it in x.
+//   compound parts [{mesh, at [[px, py, pz, qx, qy, qz, qw, sx, sy, sz]...]}...]
+//            copies of other shapes, each placed by position, rotation quaternion
+//            and scale, as one mesh (static scenery in a few draw calls)
 // Every mesh has normals and uvs. Identical descriptions share one mesh.
 
 #include <string>
@@ -34,6 +37,9 @@ class MeshLibrary {
   static void ReleaseUnused();
   /// Meshes currently cached (for tests and statistics).
   static size_t CachedCount();
+
+ private:
+  static bool BuildCompound(const Json& description, MeshData& out, std::string& error);
 };
 
 }  // namespace engine

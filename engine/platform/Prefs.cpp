@@ -1,14 +1,19 @@
 #include "engine/platform/Prefs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <limits>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/WebSaveSync.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonLimits.h"
 
 namespace engine {
 
@@ -36,6 +41,38 @@ PrefsStore::PrefsStore(std::string folder) {
 }
 
 namespace {
+
+// Far above what the game stores (a record of a few hundred bytes), far below
+// what would stall the start.
+constexpr size_t kMostFileBytes = 16u << 20;
+constexpr size_t kMostDepth = 64;
+
+// The whole file when it is a regular file within the size cap; otherwise
+// false with `why` set. Never blocks on a pipe or reads an endless device.
+bool ReadBounded(const std::string& path, std::string& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("it cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) why = std::string("it cannot be examined: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) ok = false, why = "it is not a regular file";
+  else if (static_cast<unsigned long long>(st.st_size) > kMostFileBytes) ok = false;
+  char chunk[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false, why = std::string("it cannot be read: ") + std::strerror(errno);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > kMostFileBytes) ok = false;  // it grew while being read
+  }
+  if (!ok && why.empty()) why = "it is larger than " + std::to_string(kMostFileBytes >> 20) + " MB";
+  ::close(fd);
+  return ok;
+}
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -69,11 +106,11 @@ bool IsUtf8(const std::string& s) {
 
 // One stored entry: {"int": 3}, {"float": 0.5}, {"float": "inf"}, {"string": "x"},
 // or {"bytes": "ff00"} for a text that is not UTF-8.
-std::optional<std::variant<int, float, std::string>> Decode(const Json& v) {
+std::optional<std::variant<int, float, std::string>> Decode(const SortedJson& v) {
   if (!v.is_object() || v.size() != 1) return std::nullopt;
   const auto only = v.begin();
   const std::string& type = only.key();
-  const Json& x = only.value();
+  const SortedJson& x = only.value();
   if (type == "int" && x.is_number_integer()) {
     const long long i = x.get<long long>();
     if (x.is_number_unsigned() && x.get<unsigned long long>() > std::numeric_limits<int>::max()) return std::nullopt;
@@ -103,20 +140,20 @@ std::optional<std::variant<int, float, std::string>> Decode(const Json& v) {
 
 void PrefsStore::Read() {
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const Json j = Json::parse(ss.str(), nullptr, false);
-  if (!in || in.bad() || !j.is_object()) {
-    KeepUnreadableFile();
-    return;
-  }
-  Json bad = Json::object();
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
+  std::string text, why;
+  if (!ReadBounded(file_, text, why)) return KeepUnreadableFile(why);
+  if (!JsonNestsWithin(text, kMostDepth)) return KeepUnreadableFile("it nests deeper than " + std::to_string(kMostDepth));
+  std::vector<std::string> duplicates;
+  const SortedJson j = ParseNotingDuplicates(text, duplicates);
+  if (!j.is_object()) return KeepUnreadableFile("it is not a JSON object");
+  for (const auto& key : duplicates)
+    Log::Warning("Preferences file " + file_ + " holds the key \"" + key + "\" more than once; the last one is kept");
+  SortedJson bad = SortedJson::object();
   std::string badKeys;
   for (const auto& [key, v] : j.items()) {
     if (auto value = Decode(v)) {
-      values_[key] = std::move(*value);
+      values_.emplace_hint(values_.end(), key, std::move(*value));
     } else {
       bad[key] = v;
       badKeys += (badKeys.empty() ? "\"" : ", \"") + key + "\"";
@@ -124,27 +161,31 @@ void PrefsStore::Read() {
   }
   if (bad.empty()) return;
   std::string aside, error;
-  if (AtomicFile::WriteAside(file_, "bad-entries", bad.dump(1) + "\n", aside, error)) {
+  if (AtomicFile::WriteAside(file_, "bad-entries", bad.dump(-1, ' ', false, SortedJson::error_handler_t::replace) + "\n",
+                             aside, error)) {
     Log::Error("Preferences file " + file_ + ": cannot read the entries " + badKeys + "; kept them in " + aside +
                " and read the rest");
+    dirty_ = true;  // drop them from the file now, so the next start does not keep them aside again
+    Flush();
     return;
   }
   blocked_ = "holds the unreadable entries " + badKeys + ", which could not be kept aside (" + error + ")";
   Log::Error("Preferences file " + file_ + " " + blocked_ + "; read the rest and will not overwrite the file");
 }
 
-void PrefsStore::KeepUnreadableFile() {
+void PrefsStore::KeepUnreadableFile(const std::string& why) {
   std::string aside, error;
   if (AtomicFile::MoveAside(file_, "unreadable", aside, error)) {
-    Log::Error("Preferences file " + file_ + " is unreadable; moved it to " + aside + " and started empty");
+    Log::Error("Preferences file " + file_ + " is unreadable; moved it to " + aside + " and started empty (" + why +
+               ")");
     return;
   }
-  blocked_ = "is unreadable and could not be moved aside (" + error + ")";
+  blocked_ = "is unreadable (" + why + ") and could not be moved aside (" + error + ")";
   Log::Error("Preferences file " + file_ + " " + blocked_ + "; started empty and will not overwrite it");
 }
 
 std::string PrefsStore::Serialise() const {
-  Json j = Json::object();
+  SortedJson j = SortedJson::object();
   for (const auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v)) {
       j[k] = {{"int", *i}};
@@ -157,7 +198,7 @@ std::string PrefsStore::Serialise() const {
       else j[k] = {{"bytes", ToHex(s)}};
     }
   }
-  return j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return j.dump(1, ' ', false, SortedJson::error_handler_t::replace) + "\n";
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {

@@ -47,7 +47,7 @@ class PrefsStore {
  private:
   using Value = std::variant<int, float, std::string>;
   void Read();
-  void KeepUnreadableFile();
+  void KeepUnreadableFile(const std::string& why);
   std::string Serialise() const;
 
   std::string file_;

@@ -19,7 +19,8 @@ struct ShaderEntry {
 };
 constexpr ShaderEntry kShaders[] = {
     {"lit", ShaderKind::Lit},           {"unlit", ShaderKind::Unlit},       {"water", ShaderKind::Water},
-    {"stream", ShaderKind::Stream},
+    {"stream", ShaderKind::Stream},     {"boost", ShaderKind::Boost},       {"deck", ShaderKind::Deck},
+    {"pad", ShaderKind::Pad},           {"sea", ShaderKind::Sea},
     {"transparent", ShaderKind::Transparent}, {"particle", ShaderKind::Particle}, {"ui", ShaderKind::Ui},
     {"none", ShaderKind::None},
     // Particle systems drawn by a UI graphic instead: their 3D renderer must show nothing.
@@ -102,7 +103,7 @@ MaterialHandle Material::FromJson(const Json& json, std::string& error) {
     const Json& v = it.value();
     if (key == "shader") {
       if (!v.is_string() || !ParseShader(v.get<std::string>(), m->shader)) {
-        error = "/shader: expected lit, unlit, water, stream, transparent, particle, ui or none";
+        error = "/shader: expected lit, unlit, water, sea, stream, boost, deck, pad, transparent, particle, ui or none";
         return nullptr;
       }
     } else if (key == "color") {

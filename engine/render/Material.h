@@ -19,7 +19,7 @@
 
 namespace engine {
 
-enum class ShaderKind { Lit, Unlit, Water, Stream, Transparent, Particle, Ui, None };
+enum class ShaderKind { Lit, Unlit, Water, Sea, Stream, Boost, Deck, Pad, Transparent, Particle, Ui, None };
 
 class Material;
 using MaterialHandle = std::shared_ptr<Material>;

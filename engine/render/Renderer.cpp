@@ -35,7 +35,7 @@ namespace {
 enum Program {
   kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
-  kProgStream, kProgCount
+  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgCount
 };
 
 struct Variant {
@@ -49,7 +49,9 @@ const Variant kVariants[kProgCount] = {
     {&shaders::kSky, false, true, kProgSky},       {&shaders::kLit, true, true, kProgLit},
     {&shaders::kUnlit, true, true, kProgUnlit},    {&shaders::kLit, false, false, kProgLit},
     {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
-    {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit}};
+    {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit},
+    {&shaders::kBoost, false, true, kProgUnlit},     {&shaders::kDeck, false, true, kProgLit},
+    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit}};
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
@@ -59,6 +61,10 @@ Program ProgramFor(const Material& m, bool fog) {
       return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Stream: return kProgStream;
+    case ShaderKind::Boost: return kProgBoost;
+    case ShaderKind::Deck: return kProgDeck;
+    case ShaderKind::Pad: return kProgPad;
+    case ShaderKind::Sea: return kProgSea;
     case ShaderKind::Particle: return kProgQuad;
     default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }

@@ -44,6 +44,26 @@ namespace {
   "#else\n"                                                 \
   "  vec4 " name " = uColor;\n"                             \
   "#endif\n"
+
+// The lighting of kLit around an albedo that a pattern has already chosen.
+#define FLUME_LIT_SHADE                                                                          \
+  "  vec3 n = normalize(vNormal);\n"                                                             \
+  "  vec3 toLight = -uLightDir;\n"                                                               \
+  "  vec3 toEye = normalize(uCameraPos - vWorld);\n"                                             \
+  "  float diffuse = max(dot(n, toLight), 0.0);\n"                                               \
+  "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                        \
+  "  float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0) * 0.35;\n"            \
+  "  vec3 c = albedo * (ambient + uLightColor * diffuse) + (spec * diffuse) * uLightColor;\n"
+#define FLUME_LIT_UNIFORMS        \
+  "in vec3 vWorld;\n"             \
+  "in vec3 vNormal;\n"            \
+  "in vec2 vUv;\n"                \
+  "uniform vec4 uColor;\n"        \
+  "uniform float uTime;\n"        \
+  "uniform vec3 uLightDir;\n"     \
+  "uniform vec3 uLightColor;\n"   \
+  "uniform vec3 uAmbientSky;\n"   \
+  "uniform vec3 uAmbientGround;\n" FLUME_FOG
 }  // namespace
 
 const char* const kTexturedDefine = "#define FLUME_TEXTURED\n";
@@ -86,69 +106,97 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        "  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);\n"
                        "}\n"};
 
-const Source kWater = {"water",
-                       "in vec3 aPosition;\n"
-                       "in vec3 aNormal;\n"
-                       "in vec2 aUv;\n"
-                       "in mat4 aModel;\n"
-                       "uniform mat4 uViewProj;\n"
-                       "uniform float uTime;\n"
-                       "out vec3 vWorld;\n"
-                       "out vec3 vNormal;\n"
-                       "out vec2 vUv;\n"
-                       "void main() {\n"
-                       "  vec4 world = aModel * vec4(aPosition, 1.0);\n"
-                       "  float a = world.x * 0.9 + uTime * 1.6, b = world.z * 0.7 - uTime * 1.1;\n"
-                       "  world.y += 0.05 * sin(a) + 0.04 * sin(b);\n"
-                       "  vWorld = world.xyz;\n"
-                       "  vNormal = normalize(vec3(-0.045 * cos(a), 1.0, -0.028 * cos(b)));\n"
-                       "  vUv = aUv;\n"
-                       "  gl_Position = uViewProj * world;\n"
-                       "}\n",
-                       "in vec3 vWorld;\n"
-                       "in vec3 vNormal;\n"
-                       "in vec2 vUv;\n"
-                       "uniform vec4 uColor;\n"
-                       "uniform sampler2D uTexture;\n"
-                       "uniform float uTime;\n"
-                       "uniform vec3 uLightDir;\n"
-                       "uniform vec3 uLightColor;\n"
-                       "uniform vec3 uAmbientSky;\n"
-                       "uniform vec4 uFoamBox[16];\n"   // what stands in the water: centre x, z, half size x, z
-                       "uniform vec4 uFoamSpan[16];\n"  // its corner radius, lowest and highest y
-                       "uniform int uFoamCount;\n"      // 0 when the camera asks for no depth effects
-                       FLUME_FOG
-                       "out vec4 fragColor;\n"
-                       "void main() {\n"
-                       "  vec3 n = normalize(vNormal);\n"
-                       "  vec2 p = vWorld.xz;\n"
-                       // two drifting interference patterns make the bright caustic lines
-                       "  float w1 = sin(p.x * 1.7 + sin(p.y * 1.3 + uTime) + uTime * 0.8);\n"
-                       "  float w2 = sin(p.y * 1.9 + sin(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n"
-                       "  float lines = smoothstep(0.75, 1.0, 1.0 - abs(w1 + w2) * 0.5);\n"
-                       "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
-                       "  float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);\n"
-                       "  float spec = pow(max(dot(n, normalize(-uLightDir + toEye)), 0.0), 80.0);\n"
-                       "  vec4 base = uColor * texture(uTexture, vUv);\n"
-                       "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n"
-                       "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n"
-                       // where something stands in the water, the water around it foams: a
-                       // bright band at the contact line that the caustics break up (the gap is
-                       // the distance to the nearest footprint the renderer handed over)
-                       "  if (uFoamCount > 0) {\n"
-                       "    float gap = 1e3;\n"
-                       "    for (int i = 0; i < uFoamCount; ++i) {\n"
-                       "      vec4 b = uFoamBox[i], s = uFoamSpan[i];\n"
-                       "      vec2 q = abs(p - b.xy) - b.zw + s.x;\n"
-                       "      float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - s.x;\n"
-                       "      if (vWorld.y > s.y - 0.15 && vWorld.y < s.z + 0.15) gap = min(gap, max(d, 0.0));\n"
-                       "    }\n"
-                       "    float edge = 1.0 - smoothstep(0.0, 0.4, gap);\n"
-                       "    float foam = edge * edge * (0.55 + 0.45 * lines) + (1.0 - smoothstep(0.0, 0.1, gap)) * 0.5;\n"
-                       "    c = mix(c, max(c, vec3(0.94, 0.99, 1.0)), clamp(foam, 0.0, 0.95));\n"
+// The open water: waves in the vertices, caustic lines, a glint and the sky at grazing angles.
+#define FLUME_WATER_VERTEX \
+"in vec3 aPosition;\n" \
+                       "in vec3 aNormal;\n" \
+                       "in vec2 aUv;\n" \
+                       "in mat4 aModel;\n" \
+                       "uniform mat4 uViewProj;\n" \
+                       "uniform float uTime;\n" \
+                       "out vec3 vWorld;\n" \
+                       "out vec3 vNormal;\n" \
+                       "out vec2 vUv;\n" \
+                       "void main() {\n" \
+                       "  vec4 world = aModel * vec4(aPosition, 1.0);\n" \
+                       "  float a = world.x * 0.9 + uTime * 1.6, b = world.z * 0.7 - uTime * 1.1;\n" \
+                       "  world.y += 0.05 * sin(a) + 0.04 * sin(b);\n" \
+                       "  vWorld = world.xyz;\n" \
+                       "  vNormal = normalize(vec3(-0.045 * cos(a), 1.0, -0.028 * cos(b)));\n" \
+                       "  vUv = aUv;\n" \
+                       "  gl_Position = uViewProj * world;\n" \
+                       "}\n"
+#define FLUME_WATER_HEAD \
+"in vec3 vWorld;\n" \
+                       "in vec3 vNormal;\n" \
+                       "in vec2 vUv;\n" \
+                       "uniform vec4 uColor;\n" \
+                       "uniform sampler2D uTexture;\n" \
+                       "uniform float uTime;\n" \
+                       "uniform vec3 uLightDir;\n" \
+                       "uniform vec3 uLightColor;\n" \
+                       "uniform vec3 uAmbientSky;\n" \
+                       "uniform vec4 uFoamBox[16];\n"  /* what stands in the water: centre x, z, half size x, z */ \
+                       "uniform vec4 uFoamSpan[16];\n" /* its corner radius, lowest and highest y */ \
+                       "uniform int uFoamCount;\n"     /* 0 when the camera asks for no depth effects */ \
+                       FLUME_FOG \
+                       "out vec4 fragColor;\n" \
+                       "void main() {\n" \
+                       "  vec3 n = normalize(vNormal);\n" \
+                       "  vec2 p = vWorld.xz;\n" \
+                       /* two drifting interference patterns make the bright caustic lines */ \
+                       "  float w1 = sin(p.x * 1.7 + sin(p.y * 1.3 + uTime) + uTime * 0.8);\n" \
+                       "  float w2 = sin(p.y * 1.9 + sin(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n" \
+                       "  float lines = smoothstep(0.75, 1.0, 1.0 - abs(w1 + w2) * 0.5);\n" \
+                       "  vec3 toEye = normalize(uCameraPos - vWorld);\n" \
+                       "  float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);\n" \
+                       "  float spec = pow(max(dot(n, normalize(-uLightDir + toEye)), 0.0), 80.0);\n" \
+                       "  vec4 base = uColor * texture(uTexture, vUv);\n" \
+                       "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n" \
+                       "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n" \
+                       /* where something stands in the water, the water around it foams: a */ \
+                       /* bright band at the contact line that the caustics break up (the gap is */ \
+                       /* the distance to the nearest footprint the renderer handed over) */
+#define FLUME_WATER_FOAM \
+                       "  if (uFoamCount > 0) {\n" \
+                       "    float gap = 1e3;\n" \
+                       "    for (int i = 0; i < uFoamCount; ++i) {\n" \
+                       "      vec4 b = uFoamBox[i], s = uFoamSpan[i];\n" \
+                       "      vec2 q = abs(p - b.xy) - b.zw + s.x;\n" \
+                       "      float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - s.x;\n" \
+                       "      if (vWorld.y > s.y - 0.15 && vWorld.y < s.z + 0.15) gap = min(gap, max(d, 0.0));\n" \
+                       "    }\n" \
+                       "    float edge = 1.0 - smoothstep(0.0, 0.4, gap);\n" \
+                       "    float foam = edge * edge * (0.55 + 0.45 * lines) + (1.0 - smoothstep(0.0, 0.1, gap)) * 0.5;\n" \
+                       "    c = mix(c, max(c, vec3(0.94, 0.99, 1.0)), clamp(foam, 0.0, 0.95));\n" \
                        "  }\n"
-                       "  fragColor = vec4(ApplyFog(c, vWorld), clamp(base.a + fresnel * 0.3, 0.0, 1.0));\n"
-                       "}\n"};
+#define FLUME_WATER_TAIL \
+                       "  fragColor = vec4(ApplyFog(c, vWorld), clamp(base.a + fresnel * 0.3, 0.0, 1.0));\n" \
+                       "}\n"
+const Source kWater = {"water", FLUME_WATER_VERTEX, FLUME_WATER_HEAD FLUME_WATER_FOAM FLUME_WATER_TAIL};
+
+// Open water round the slide, where it fills the edges of the view: the pool's
+// colour and drifting bright lines at a fraction of its cost (two sines, no
+// waves in the vertices, no look at the scene's depth), the sky at grazing angles.
+const Source kSea = {"sea", FLUME_MESH_VERTEX,
+                     "in vec3 vWorld;\n"
+                     "in vec3 vNormal;\n"
+                     "in vec2 vUv;\n"
+                     "uniform vec4 uColor;\n"
+                     "uniform float uTime;\n"
+                     "uniform vec3 uLightColor;\n"
+                     "uniform vec3 uAmbientSky;\n" FLUME_FOG
+                     "out vec4 fragColor;\n"
+                     "void main() {\n"
+                     "  vec2 p = vWorld.xz;\n"
+                     "  float w = sin(p.x * 1.3 + p.y * 0.4 + uTime * 0.8) + sin(p.y * 1.5 - p.x * 0.5 - uTime * 0.6);\n"
+                     "  float lines = smoothstep(0.8, 1.0, 1.0 - abs(w) * 0.5);\n"
+                     "  vec3 toEye = normalize(uCameraPos - vWorld);\n"
+                     "  float grazing = 1.0 - max(toEye.y, 0.0);\n"
+                     "  vec3 c = uColor.rgb * 0.92 + lines * 0.2 * uLightColor;\n"
+                     "  c = mix(c, uAmbientSky, grazing * grazing * 0.45);\n"
+                     "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                     "}\n"};
 
 // Water running down a channel: ripple bands that travel along +z with the
 // time, bent across the channel so they never read as stripes, a glint where
@@ -178,6 +226,67 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  c = mix(c, uAmbientSky, fresnel * 0.5) + crest * 0.35 * uLightColor;\n"
                         "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
                         "}\n"};
+
+// A boost strip laid on the stream: chevrons pointing downhill that run with
+// the water, bright hot cores, a glowing rim and a pulse, so a landing spot
+// reads from far off. Lit by nothing: it glows in every setting. Strips lie
+// on the slide's centre line, so the world x is the across coordinate.
+const Source kBoost = {"boost", FLUME_MESH_VERTEX,
+                       "in vec3 vWorld;\n"
+                       "in vec3 vNormal;\n"
+                       "in vec2 vUv;\n"
+                       "uniform vec4 uColor;\n"
+                       "uniform float uTime;\n" FLUME_FOG
+                       "out vec4 fragColor;\n"
+                       "void main() {\n"
+                       "  float across = abs(vWorld.x) / 0.75;\n"  // 0 on the centre line, 1 at the strip's edge
+                       "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"
+                       "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"
+                       "  float rim = smoothstep(0.72, 0.98, across);\n"
+                       "  float pulse = 0.5 + 0.5 * sin(uTime * 7.0);\n"
+                       "  vec3 deep = uColor.rgb * 0.8;\n"
+                       "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"
+                       "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"
+                       "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"
+                       "  c *= 1.0 + 0.18 * pulse;\n"
+                       "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                       "}\n"};
+
+// A ramp's deck: bands across the slope every metre and a half, white edges
+// along its sides (u runs across the riding surface), the sides a shade deeper.
+const Source kDeck = {"deck", FLUME_MESH_VERTEX,
+                      FLUME_LIT_UNIFORMS
+                      "out vec4 fragColor;\n"
+                      "void main() {\n"
+                      "  vec3 base = uColor.rgb;\n"
+                      "  float top = step(0.3, vNormal.y);\n"
+                      "  float f = fract(vWorld.z / 1.5);\n"
+                      "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"
+                      "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"
+                      "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"
+                      "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"
+                      "  albedo = mix(albedo, vec3(1.0), edge * top);\n"
+                      FLUME_LIT_SHADE
+                      "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                      "}\n"};
+
+// A floating scoring tile: its colour, a white rim round the top (v runs
+// along the tile, u across), a soft sheen of the pool's light moving over it.
+const Source kPad = {"pad", FLUME_MESH_VERTEX,
+                     FLUME_LIT_UNIFORMS
+                     "out vec4 fragColor;\n"
+                     "void main() {\n"
+                     "  vec3 base = uColor.rgb;\n"
+                     "  float top = step(0.5, vNormal.y);\n"
+                     "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"
+                     "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n"
+                     "  float sheen = 0.5 + 0.5 * sin(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
+                     "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"
+                     "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"
+                     "  albedo = mix(base * 0.75, albedo, top);\n"
+                     FLUME_LIT_SHADE
+                     "  fragColor = vec4(ApplyFog(c, vWorld), 1.0);\n"
+                     "}\n"};
 
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"

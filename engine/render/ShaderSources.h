@@ -16,7 +16,11 @@ extern const Source kUnlit;        // colour (x texture), fog
 extern const char* const kTexturedDefine;
 extern const char* const kNoFogDefine;
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
+extern const Source kSea;          // cheap open water: drifting lines, the sky at grazing angles, no depth read
 extern const Source kStream;       // water running along +z over a surface: drifting ripples, opaque, no depth read
+extern const Source kBoost;       // a glowing boost strip: chevrons running downhill with the water
+extern const Source kDeck;        // lit, with bands across the slope and white side edges (ramps)
+extern const Source kPad;         // lit, a floating tile with a white rim and a moving sheen
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything
 

@@ -6,4 +6,7 @@
 
 namespace engine {
 using Json = nlohmann::ordered_json;
+/// Members kept sorted by key: finding and adding one costs log n, where Json
+/// searches its members in order. For stored texts that may hold many keys.
+using SortedJson = nlohmann::json;
 }

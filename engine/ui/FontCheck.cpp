@@ -115,7 +115,10 @@ class Checker {
     if (state_[g] == 1) return "it is composed of itself";
     if (depth > 16) return "its components nest too deep";
     const uint64_t start = *GlyphOffset(g), end = *GlyphOffset(g + 1);
-    if (start >= end) {
+    // The rasteriser takes only equal offsets as an empty glyph: one that ends
+    // before it starts is read from its start on, with no end.
+    if (start > end) return "its outline ends before it starts";
+    if (start == end) {
       state_[g] = 2;  // empty: the rasteriser draws nothing
       return "";
     }

@@ -110,6 +110,10 @@ TEST(LevelRulesTest, PadsThatLeaveAThrowWithoutAPadOrAMultiplierOutOfReachAreRep
              PadZ(last) -= (len - 1.0) / 2;
            }
        }, "short of the furthest throw"},
+      {"a mark pushed onto the next pad", [](Json& s) {
+         Json& mark = Pad(s, 3)->at("children").at(0);
+         mark["transform"]["position"][2] = mark["transform"]["position"][2].get<double>() + 1.0;
+       }, "the x3 pad's mark reaches beyond the pad"},
       {"a player too slow to throw past the first pads", [](Json& s) {
          for (Json& comp : (*Find(s, [](const Json& o) { return o.value("name", "") == "Body" && o.value("tag", "") == "Player"; }))["components"])
            if (comp["type"] == "PlayerMovement") comp["maxSpeed"] = 9.0;

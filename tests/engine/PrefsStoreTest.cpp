@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <cmath>
 #include <filesystem>
@@ -244,6 +247,67 @@ TEST(PrefsStoreTest, TwoStoresOnOneFolderBothSaveAndTheLastCompleteWriteWins) {
   EXPECT_TRUE(interleaved);
   EXPECT_EQ(PrefsStore(dir).GetString("who"), big);
   EXPECT_TRUE(FilesContaining(dir, ".tmp").empty()) << "no temporary is left behind";
+}
+
+// A store that is no file at all, or too big or too deep to read safely: a pipe
+// hung the start, a link to an endless device filled memory, and an entry of
+// 100,000 nested lists overflowed the stack while being kept aside. Each is
+// moved aside whole before parsing and the store starts empty.
+TEST(PrefsStoreTest, AStoreTooOddToParseIsMovedAsideBeforeReading) {
+  const auto deep = [](size_t n) { return "{\"a\": {\"int\": 1}, \"deep\": " + std::string(n, '[') + std::string(n, ']') + "}"; };
+  const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a file past the size cap",
+       [](const std::string& p) {
+         std::ofstream(p) << "{\"a\": {\"int\": 1}}";
+         std::filesystem::resize_file(p, 17u << 20);
+       }},
+      {"an entry nested 100,000 deep", [&](const std::string& p) { std::ofstream(p) << deep(100000); }},
+      {"an entry nested 65 deep", [&](const std::string& p) { std::ofstream(p) << deep(64); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    const std::string dir = testsupport::FreshDir("prefs-odd-file");
+    make(dir + "/prefs.json");
+    LogCapture log;
+    PrefsStore s(dir);
+    EXPECT_FALSE(s.HasKey("a"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("moved it to"));
+    EXPECT_EQ(FilesContaining(dir, "unreadable").size(), 1u);
+    s.SetInt("a", 2);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(PrefsStore(dir).GetInt("a"), 2);
+  }
+  const std::string dir = testsupport::FreshDir("prefs-deep-enough");
+  std::ofstream(dir + "/prefs.json") << deep(63);  // 64 with the outer object: the deepest the store reads
+  LogCapture log;
+  EXPECT_EQ(PrefsStore(dir).GetInt("a"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "only the bad entry is kept aside";
+}
+
+// Bad entries were written aside indented one space per level (a 50,000-deep
+// list took gigabytes) and again at every start until something was saved.
+TEST(PrefsStoreTest, BadEntriesAreKeptAsideCompactlyAndOnce) {
+  const std::string dir = testsupport::FreshDir("prefs-aside-once");
+  std::ofstream(dir + "/prefs.json") << R"({"a": {"int": 1}, "bad": {"int": [[1, 2], {"x": 3}]}})";
+  for (int start = 0; start < 3; ++start) EXPECT_EQ(PrefsStore(dir).GetInt("a"), 1);
+  const auto aside = FilesContaining(dir, "bad-entries");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadAll(aside[0]), "{\"bad\":{\"int\":[[1,2],{\"x\":3}]}}\n");
+}
+
+// Keys given twice were resolved without a word; the last one still wins.
+TEST(PrefsStoreTest, DuplicateKeysAreLoggedAndTheLastWins) {
+  const std::string dir = testsupport::FreshDir("prefs-twice-keyed");
+  std::ofstream(dir + "/prefs.json") << R"({"a": {"int": 1}, "b": {"int": 5}, "a": {"int": 2}})";
+  LogCapture log;
+  PrefsStore s(dir);
+  EXPECT_EQ(s.GetInt("a"), 2);
+  EXPECT_EQ(s.GetInt("b"), 5);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains("\"a\" more than once; the last one is kept"));
 }
 
 }  // namespace

@@ -100,6 +100,54 @@ TEST_F(SaveDataTest, ADataEntryThatIsNotATextIsKeptAside) {
   EXPECT_EQ(Prefs::GetInt(UserData::UNREADABLE_KEY + "-1"), 7);
 }
 
+// A newer version's members were dropped by the first save of an older one.
+TEST_F(SaveDataTest, UnknownMembersSurviveASave) {
+  const struct {
+    const char* stored;
+    const char* tail;  // what the written record ends with after the known members
+  } cases[] = {
+      {R"({"level":7,"gems":250})", R"("upgradeHero":1,"gems":250})"},
+      {R"({"pets":{"cat":[1,{"n":"é"}]},"level":2,"zone":null})", R"("upgradeHero":1,"pets":{"cat":[1,{"n":"é"}]},"zone":null})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Prefs::SetString("_data", c.stored);
+    UserData d = UserData::Load();
+    d.money = 5;
+    d.Save();
+    const std::string text = Prefs::GetString("_data");
+    EXPECT_TRUE(text.ends_with(c.tail)) << text;
+    EXPECT_NE(text.find("\"money\":5"), std::string::npos);
+    EXPECT_EQ(UserData::Load().ToJson(), text) << "the kept members read back as they were";
+  }
+}
+
+// A member given twice, at the top or inside, was resolved without a word.
+TEST_F(SaveDataTest, DuplicateMembersAreLoggedAndTheLastWins) {
+  Prefs::SetString("_data", R"({"level":3,"gems":{"red":1,"red":2},"level":8})");
+  engine::LogCapture log;
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.level, 8);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+  EXPECT_TRUE(log.Contains("\"level\" more than once; the last one is kept"));
+  EXPECT_TRUE(log.Contains("\"red\" more than once; the last one is kept"));
+  EXPECT_NE(d.ToJson().find(R"("gems":{"red":2})"), std::string::npos);
+}
+
+// Kept members are written back, and the writer recurses on nesting: a record
+// nested 100,000 deep would crash every save, so it is not read at all.
+TEST_F(SaveDataTest, ARecordNestedTooDeepIsKeptAsideAndDefaultsUsed) {
+  const std::string deep = R"({"level":4,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  Prefs::SetString("_data", deep);
+  engine::LogCapture log;
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.level, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(Prefs::GetString(UserData::UNREADABLE_KEY + "-1"), deep);
+  d.Save();
+  EXPECT_EQ(Prefs::GetString("_data"), kFreshRecord);
+}
+
 TEST_F(SaveDataTest, ListFunctionsUsePerElementKeys) {
   UserData d;
   d.SaveStar();

@@ -47,14 +47,48 @@ TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
   const std::string dir = testsupport::FreshDir("store");
   std::filesystem::create_directories(dir + "/Audio");
   std::ofstream(dir + "/Audio/Broken.wav") << "RIFF this is not a sound";
+  // Two Ogg pages whose comment header claims more comments than it holds.
+  std::ofstream(dir + "/Audio/CommentsPastTheEnd.ogg", std::ios::binary)
+      << std::ifstream(FLUME_SOURCE_DIR "/tests/fixtures/bad/ogg-comments-past-the-end/resources/Audio/SFX/WaterStream.ogg",
+                       std::ios::binary)
+             .rdbuf();
+  // A damaged code book: the decoder leaked its lengths on the failed open.
+  std::ofstream(dir + "/Audio/CodeBookLeak.ogg", std::ios::binary)
+      << std::ifstream(FLUME_SOURCE_DIR "/fuzz/regressions/ogg/code-book-lengths-leak.ogg", std::ios::binary).rdbuf();
   std::ofstream(dir + "/Audio/BrokenMusic.ogg") << "OggS this is not a sound either";
   Resources::SetRoot(dir);
-  for (const char* path : {"Audio/Missing", "Audio/Broken", "Audio/BrokenMusic"}) {
+  for (const char* path :
+       {"Audio/Missing", "Audio/Broken", "Audio/BrokenMusic", "Audio/CommentsPastTheEnd", "Audio/CodeBookLeak"}) {
     LogCapture log;
     EXPECT_FALSE(Audio::LoadClip(path)) << path;
     EXPECT_FALSE(Audio::LoadClipAsync(path)->Wait()) << path;
     ASSERT_EQ(log.Count(LogLevel::Warning), 2u) << path;  // one per load
     EXPECT_NE(log.At(LogLevel::Warning)[0].find(path), std::string::npos);
+  }
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
+}
+
+// Damaged streams the fuzzer found: each loads or is refused, and the sanitizer
+// build tells whether decoding it stayed sound (one decoded to samples whose
+// conversion overflowed).
+TEST_F(AudioTest, DamagedOggStreamsLoadOrAreRefusedCleanly) {
+  const std::string dir = testsupport::FreshDir("store-ogg");
+  std::filesystem::create_directories(dir + "/Audio");
+  int streams = 0;
+  for (const auto& e : std::filesystem::directory_iterator(FLUME_SOURCE_DIR "/fuzz/regressions/ogg")) {
+    std::filesystem::copy_file(e.path(), dir + "/Audio/" + e.path().filename().string());
+    ++streams;
+  }
+  ASSERT_GE(streams, 3);
+  Resources::SetRoot(dir);
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/Audio")) {
+    const std::string path = "Audio/" + e.path().stem().string();
+    LogCapture log;
+    auto clip = Audio::LoadClip(path);
+    EXPECT_EQ(log.Count(LogLevel::Warning), clip ? 0u : 1u) << path;
+    if (clip) {
+      EXPECT_GT(clip->Channels(), 0) << path;
+    }
   }
   Resources::SetRoot(FLUME_RESOURCES_DIR);
 }

@@ -115,6 +115,36 @@ TEST(MeshLibrary, IdenticalDescriptionsShareOneMesh) {
   EXPECT_NE(Build(slide), Build(Json::parse(R"({"shape": "trough", "length": 20, "profile": [[0, 0], [0.5, 0.3]]})")));
 }
 
+// Scenery merged into one mesh: every copy lands where its placement puts it,
+// turned and scaled, still facing outwards (a mirroring scale keeps the winding).
+TEST(MeshLibrary, CompoundPlacesEveryCopy) {
+  const float s = std::sqrt(0.5f);  // a quarter turn about y
+  const Json j = {{"shape", "compound"},
+                  {"parts", Json::array({{{"mesh", {{"shape", "box"}, {"size", {2, 1, 1}}}},
+                                          {"at", Json::array({Json::array({10, 0, 0, 0, 0, 0, 1, 1, 1, 1}),
+                                                              Json::array({0, 5, 0, 0, s, 0, s, 1, 3, 1}),
+                                                              Json::array({-10, 0, 0, 0, 0, 0, 1, -1, 1, 1})})}}})}};
+  const MeshHandle box = Build({{"shape", "box"}, {"size", {2, 1, 1}}});
+  const MeshHandle m = Build(j);
+  ASSERT_TRUE(m && box);
+  EXPECT_EQ(m->TriangleCount(), 3 * box->TriangleCount());
+  EXPECT_NEAR(m->boundsMin.x, -11, 1e-4);
+  EXPECT_NEAR(m->boundsMax.x, 11, 1e-4);
+  EXPECT_NEAR(m->boundsMax.y, 5 + 1.5f, 1e-4) << "the middle copy is three times as tall";
+  EXPECT_NEAR(m->boundsMax.z, 1, 1e-4) << "and turned: its length lies along z";
+  auto winding = [](const MeshData& mesh, size_t t) {  // which way the corners turn about the stored normal
+    const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]], c = mesh.positions[mesh.indices[t + 2]];
+    return glm::dot(glm::cross(b - a, c - a), mesh.normals[mesh.indices[t]]) > 0;
+  };
+  const bool boxWinding = winding(*box, 0);
+  for (size_t t = 0; t < m->indices.size(); t += 3) {
+    const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+    const Vec3 centre = a.x > 5 ? Vec3(10, 0, 0) : a.x < -5 ? Vec3(-10, 0, 0) : Vec3(0, 5, 0);
+    EXPECT_GT(glm::dot(m->normals[m->indices[t]], (a + b + c) / 3.0f - centre), 0) << "normal of triangle " << t / 3;
+    EXPECT_EQ(winding(*m, t), boxWinding) << "winding of triangle " << t / 3;
+  }
+}
+
 TEST(MeshLibrary, BadDescriptionsNameTheProblem) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"radius": 1})", "mesh description"},
@@ -126,6 +156,11 @@ TEST(MeshLibrary, BadDescriptionsNameTheProblem) {
       {R"({"shape": "trough", "profile": [[1.5, 0]]})", "trough: profile"},
       {R"({"shape": "trough", "curve": 3})", "trough: curve"},
       {R"({"shape": "trough", "depth": 0})", "trough: depth"},
+      {R"({"shape": "compound", "parts": []})", "compound: expected a non-empty list"},
+      {R"({"shape": "compound", "parts": [{"mesh": {"shape": "cube"}, "at": []}]})", "compound: part 0: unknown shape"},
+      {R"({"shape": "compound", "parts": [{"mesh": {"shape": "box"}, "at": [[0, 0, 0, 0, 0, 0, 1]]}]})", "compound: part 0: a placement"},
+      {R"({"shape": "compound", "parts": [{"mesh": {"shape": "box"}, "at": [[0, 0, 0, 0, 0, 0, 0, 1, 1, 1]]}]})", "compound: part 0: a placement"},
+      {R"({"shape": "compound", "parts": [], "scale": 2})", "compound: unknown member"},
   };
   for (const auto& [json, expected] : cases) {
     std::string error;

@@ -106,6 +106,16 @@ TEST_F(FontDamageTest, ADamagedFontGivesOneErrorAndTheDefaultFont) {
       {"a character map's search header", [](FontBytes& f) { f.Put16(f.UnicodeMap() + 12, 0xfff0); }},
       {"no glyph metrics", [](FontBytes& f) { f.Put16(f.Table("hhea") + 34, 0); }},
       {"a kerning table cut short", [](FontBytes& f) { f.Put32(f.Record("kern") + 12, 12); }},
+      {"a glyph that ends before it starts",
+       [](FontBytes& f) {
+         // The outlines again at the very end of the file; the glyph of 'A' then
+         // starts two bytes before their end with one contour, the rest past the file.
+         const uint32_t length = f.U32(f.Record("glyf") + 12);
+         f.b += f.b.substr(f.Table("glyf"), length);
+         f.Put32(f.Record("glyf") + 8, static_cast<uint32_t>(f.b.size() - length));
+         f.Put32(f.Table("loca") + 4 * 36, length - 2);
+         f.Put16(f.b.size() - 2, 1);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

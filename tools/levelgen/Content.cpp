@@ -9,6 +9,7 @@
 #include "tools/common/JsonText.h"
 #include "tools/levelgen/Obj.h"
 #include "tools/levelgen/Rules.h"
+#include "tools/levelgen/Scenery.h"
 #include "tools/levelgen/Throw.h"
 
 namespace levelgen {
@@ -55,8 +56,11 @@ struct SkinLook {
 
 Obj Figure(const SkinLook& look, bool crown) {
   Obj figure("Figure");
-  figure.Child(Obj("Torso").Pos(0, 0.32, 0).Mesh({{"shape", "capsule"}, {"radius", 0.2}, {"height", 0.62}}, look.body, false, true))
+  figure.Child(Obj("Torso").Pos(0, 0.32, 0).Mesh({{"shape", "capsule"}, {"radius", 0.2}, {"height", 0.62}}, look.body))
       .Child(Obj("Head").Pos(0, 0.78, 0).Mesh({{"shape", "sphere"}, {"radius", 0.17}, {"segments", 16}}, look.head))
+      // Arms thrown up and out: the ride's joy, and a silhouette that reads as a person from behind.
+      .Child(Obj("ArmL").Pos(-0.27, 0.6, 0).Rot(0, 0, 38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}, {"segments", 8}}, look.head))
+      .Child(Obj("ArmR").Pos(0.27, 0.6, 0).Rot(0, 0, -38).Mesh({{"shape", "capsule"}, {"radius", 0.065}, {"height", 0.44}, {"segments", 8}}, look.head))
       .Child(Obj("Hat").Pos(0, 0.95, 0).Mesh(crown ? Json{{"shape", "torus"}, {"radius", 0.11}, {"tube", 0.04}, {"segments", 16}}
                                                    : Json{{"shape", "cylinder"}, {"radius", 0.12}, {"height", 0.12}, {"segments", 16}},
                                              look.hat));
@@ -84,11 +88,27 @@ Json SkinAnimator() {
   return {{"type", "Animator"}, {"states", Json::array({win, jump})}};
 }
 
+// White water thrown up behind the float while it rides; its own seed, so the
+// race's random numbers stay as they were.
+Obj Spray() {
+  Json main = {{"duration", 1}, {"looping", true}, {"startLifetime", Json::array({0.25, 0.45})},
+               {"startSpeed", Json::array({1.2, 2.4})}, {"startSize", Json::array({0.12, 0.26})},
+               {"startColor", Json::array({"#ffffffd0", "#d8f4ffc0"})}, {"gravityModifier", 0.6},
+               {"simulationSpace", "World"}, {"maxParticles", 16}, {"seed", 4242}};
+  return Obj("Spray").Pos(0, 0.1, -0.38).Rot(-150, 0, 0)
+      .Comp({{"type", "ParticleSystem"}, {"main", main}, {"emission", {{"rateOverTime", 26}}},
+             {"shape", {{"shape", "Cone"}, {"radius", 0.22}, {"angle", 35}}},
+             {"colorOverLifetime", {{"enabled", true}, {"color", Json::array({Json::array({0, "#ffffffff"}), Json::array({1, "#ffffff00"})})}}},
+             {"sizeOverLifetime", {{"enabled", true}, {"size", Json::array({Json::array({0, 0.6}), Json::array({1, 1.4})})}}}});
+}
+
 Obj Skin(const std::string& name, const SkinLook& look, bool crown) {
   Obj skin(name);
   skin.Comp(SkinAnimator())
       .Child(Figure(look, crown))
-      .Child(Obj("Float").Pos(0, 0.12, 0).Mesh({{"shape", "torus"}, {"radius", 0.34}, {"tube", 0.12}, {"segments", 20}}, look.ring));
+      // The float casts the racer's blob shadow: as wide as the float, so it shows round it.
+      .Child(Obj("Float").Pos(0, 0.12, 0).Mesh({{"shape", "torus"}, {"radius", 0.34}, {"tube", 0.12}, {"segments", 20}}, look.ring, false, true))
+      .Child(Spray());
   return skin;
 }
 
@@ -243,9 +263,16 @@ RampPlan PlanRamp(double z, const Track& t) {
   return {z, height / kRampSlope, height};
 }
 
+// A rounded bar along the top edge of a ramp, drawn only: the ramp's own collider ends at the edge.
+Obj RampLip(double width, double length, double height) {
+  return Obj("Lip").Pos(0, height - 0.06, length - 0.05).Rot(0, 0, 90)
+      .Mesh({{"shape", "cylinder"}, {"radius", 0.09}, {"height", R(width + 0.1)}, {"segments", 10}}, "Materials/Track/RampLip");
+}
+
 Obj Ramp(int k, const RampPlan& r, const Track& t) {
   return Obj("Ramp" + std::to_string(k)).Pos(0, t.FloorY(r.z) - 0.02, r.z).Tag("Ground").Layer("Ground")
-      .Mesh({{"shape", "ramp"}, {"width", 2.6}, {"length", R(r.length)}, {"height", R(r.height)}}, "Materials/Track/Ramp", true, false);
+      .Mesh({{"shape", "ramp"}, {"width", 2.6}, {"length", R(r.length)}, {"height", R(r.height)}}, "Materials/Track/Ramp", true, false)
+      .Child(RampLip(2.6, r.length, r.height));
 }
 
 Obj SpeedVolume(const std::string& name, const std::string& tag, double z0, double z1, const Track& t) {
@@ -290,43 +317,62 @@ double PadStart(int r, double lipY) {
   return r == 0 ? -1.5 : ThrowDistance(kThrowMin + (kThrowMax - kThrowMin) * r / kPads, lipY);
 }
 
-// A palm: a trunk of three pieces, each leaning a little further and each a
-// child of the one below, a crown, and seven fronds arching out and down.
-Obj Palm(int i, double x, double z, double lean) {
-  constexpr double h = 1.2;  // one trunk piece
-  Obj crown("Crown");
-  crown.Pos(0, h / 2, 0).Mesh({{"shape", "sphere"}, {"radius", 0.22}, {"segments", 8}}, "Materials/Track/Trunk");
-  for (int f = 0; f < 7; ++f)
-    crown.Child(Obj("Frond" + std::to_string(f)).Rot(28 + 8 * (f % 2), f * 360.0 / 7, 0)
-                    .Child(Obj("Leaf").Pos(0, 0, 0.95).Mesh(Box(0.42, 0.05, 1.9), "Materials/Track/Leaves")));
-  Obj trunk = crown;
-  const double radii[] = {0.13, 0.16, 0.19};  // top piece first
-  for (int k = 0; k < 3; ++k) {
-    Obj piece("Trunk" + std::to_string(3 - k));
-    piece.Pos(0, k == 2 ? h / 2 : h, 0).Rot(lean / 3, 0, 0)
-        .Mesh({{"shape", "cylinder"}, {"radius", radii[k]}, {"height", h}, {"segments", 8}}, "Materials/Track/Trunk")
-        .Child(trunk);
-    trunk = piece;
-  }
-  Obj palm("Palm" + std::to_string(i));
-  palm.Pos(x, 0.35, z).Rot(0, i * 47.0, 0).Child(trunk);
-  return palm;
+// "×N" laid flat on a pad, built of bars like a scoreboard's figures: white on a
+// dark edge, reading from the chase camera behind and above. It lies in the
+// pad's own top and inside the pad (`length` along the throw, kMarkWidth across),
+// so two marks sit side by side on one plane and never cover each other in any view.
+constexpr double kMarkWidth = 3.0, kMarkX = -3.1;  // beyond the lanes, on the far side from the finish camera
+
+// Which of the seven bars each figure lights: top, top right, bottom right,
+// bottom, bottom left, top left, middle.
+constexpr const char* kFigureBars[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
+
+void MarkBar(Obj& mark, double x, double z, double w, double d, double yaw) {
+  constexpr double edge = 0.05;  // the dark border round each bar
+  mark.Child(Obj("Edge").Pos(x, 0.012, z).Rot(0, yaw, 0).Scale(w + 2 * edge, 0.02, d + 2 * edge)
+                 .Mesh(Box(1, 1, 1), "Materials/Pads/MarkEdge"));
+  mark.Child(Obj("Bar").Pos(x, 0.018, z).Rot(0, yaw, 0).Scale(w, 0.02, d).Mesh(Box(1, 1, 1), "Materials/Pads/Mark"));
 }
 
-// "×N" lying on a pad, readable from the chase camera behind and above.
-Obj PadMark(int multiplier, double x, double padLength) {
-  const double unit = 0.01;  // metres per canvas unit
-  const int fontSize = static_cast<int>(std::lround(padLength * 0.7 / unit));
-  return Obj("Mark").Pos(x, 0.205, 0).Rot(-90, 180, 0)
-      .Comp({{"type", "Canvas"}, {"worldSpace", true}, {"worldUnit", unit}})
-      .Comp({{"type", "RectTransform"}, {"sizeDelta", Json::array({360, R(padLength / unit)})}})
-      .Comp({{"type", "Text"}, {"text", "\u00d7" + std::to_string(multiplier)}, {"fontSize", fontSize}, {"alignment", "center"},
-             {"color", "#ffffff"}, {"outlineColor", "#1d2a5a"}, {"outlineWidth", 6}, {"raycastTarget", false}});
+Obj PadMark(int multiplier, double z, double length) {
+  const std::string digits = std::to_string(multiplier);
+  const double glyphs = 1 + static_cast<double>(digits.size());
+  const double h = std::min(length * 0.72, kMarkWidth / (0.62 + 0.8 * (glyphs - 1)));  // figure height along the throw
+  const double w = 0.55 * h, t = 0.17 * h, gap = 0.25 * h, cross = 0.62 * h;
+  const double total = cross + (glyphs - 1) * (gap + w);
+  Obj mark("Mark x" + digits);
+  mark.Pos(kMarkX, 0.2, z);
+  // Read from behind the pads: the text runs along +x, its top towards +z.
+  double x = -total / 2 + cross / 2;
+  for (double yaw : {45.0, -45.0}) MarkBar(mark, x, 0, t * 0.9, cross * 1.05, yaw);
+  x += cross / 2 + gap + w / 2;
+  for (char c : digits) {
+    if (c == '1') {  // one upright bar in the middle of its place: off to one side it reads as a stray line
+      MarkBar(mark, x, 0, t * 1.1, h, 0);
+      x += w + gap;
+      continue;
+    }
+    for (const char* bar = kFigureBars[c - '0']; *bar; ++bar) {
+      const double half = h / 2, q = h / 4;
+      switch (*bar) {
+        case 'a': MarkBar(mark, x, half - t / 2, w, t, 0); break;
+        case 'g': MarkBar(mark, x, 0, w, t, 0); break;
+        case 'd': MarkBar(mark, x, -half + t / 2, w, t, 0); break;
+        case 'b': MarkBar(mark, x + w / 2 - t / 2, q, t, half, 0); break;
+        case 'c': MarkBar(mark, x + w / 2 - t / 2, -q, t, half, 0); break;
+        case 'e': MarkBar(mark, x - w / 2 + t / 2, -q, t, half, 0); break;
+        case 'f': MarkBar(mark, x - w / 2 + t / 2, q, t, half, 0); break;
+        default: break;
+      }
+    }
+    x += w + gap;
+  }
+  return mark;
 }
 
 // The final throw: pads of rising multipliers side by side, from the lip to past
 // the furthest throw, so every reachable landing point is a pad.
-Obj FinishArea(double lipZ, double lipY, int level) {
+Obj FinishArea(double lipZ, double lipY, int level, const Theme& theme) {
   Obj area("FinishArea");
   area.Pos(0, 0, lipZ).Comp({{"type", "FinishEnvi"}, {"envis", Json::array({Ref("decoA"), Ref("decoB")})}});
   // Far past the furthest throw: a racer can bounce off the ramp or off a bot already down.
@@ -339,8 +385,12 @@ Obj FinishArea(double lipZ, double lipY, int level) {
         .Mesh(Box(12, 0.4, z1 - z0), mat)
         .Comp({{"type", "BoxCollider"}, {"size", V3(12, 0.4, z1 - z0)}, {"friction", 0.9}})
         .Comp({{"type", "Multiplier"}, {"multiply", kMultipliers[r]}});
-    // The multiplier painted on the pad, either side of the lane racers land in.
-    for (double x : {-3.4, 3.4}) pad.Child(PadMark(kMultipliers[r], x, std::min(z1 - z0, 2.0)));
+    // The multiplier painted on the pad where racers come down on it: the far
+    // end of the short first pad, the near end of the long last one.
+    const double markLength = std::min(z1 - z0 - 0.3, 2.4);
+    const double slack = (z1 - z0 - markLength) / 2;
+    const double markZ = r == 0 ? slack : r + 1 == kPads ? -slack : 0;
+    pad.Child(Merged(PadMark(kMultipliers[r], markZ, markLength)));
     area.Child(pad);
     // One solid white line between two pads, wide enough to stay unbroken far off.
     if (r > 0) area.Child(Obj("Seam" + std::to_string(r)).Pos(0, 0.115, z0).Mesh(Box(12.1, 0.4, 0.22), "Materials/Track/Seam"));
@@ -348,8 +398,9 @@ Obj FinishArea(double lipZ, double lipY, int level) {
 
   // The water's surface runs up the pads' sides and the palms' trunks, where it
   // foams; its collider stays 0.2 lower, at the height racers have always splashed into.
+  const std::string sea = std::string("Materials/Themes/") + theme.name + "/Sea";
   area.Child(Obj("Pool").Tag("Water").Layer("Ground").Pos(0, -0.15, fieldEnd / 2)
-                 .Mesh(Box(60, 0.3, fieldEnd + 60), "Materials/Track/Water")
+                 .Mesh(Box(60, 0.3, fieldEnd + 60), std::string("Materials/Themes/") + theme.name + "/Pool")
                  .Comp({{"type", "BoxCollider"}, {"center", V3(0, -0.2, 0)}, {"size", V3(60, 0.3, fieldEnd + 60)}}));
   // Two looks: palms and flags, or floating rings and buoys.
   Obj decoA("PalmsAndFlags");
@@ -365,11 +416,16 @@ Obj FinishArea(double lipZ, double lipY, int level) {
     decoB.Child(Obj("Ring" + std::to_string(i)).Pos(x * 0.9, 0.05, z + 3)
                     .Mesh({{"shape", "torus"}, {"radius", 0.8}, {"tube", 0.25}, {"segments", 20}}, i % 3 ? "Materials/Racers/RingOrange" : "Materials/Racers/RingWhite"));
   }
-  area.Child(decoA).Child(decoB);
+  area.Child(Merged(decoA)).Child(Merged(decoB));
   // The pool deck along both sides of the pads, where the palms stand.
   for (double side : {-1.0, 1.0})
     area.Child(Obj(side < 0 ? "DeckL" : "DeckR").Pos(side * 10.5, 0.12, fieldEnd / 2 - 2)
-                   .Mesh(Box(5, 0.5, fieldEnd + 12), "Materials/Track/Deck"));
+                   .Mesh(Box(5, 0.5, fieldEnd + 12), std::string("Materials/Themes/") + theme.name + "/Deck"));
+  // The same water beyond the pool on every side, level with it and drawn only.
+  for (double side : {-1.0, 1.0})
+    area.Child(Obj("Sea").Pos(side * 95, -0.15, fieldEnd / 2).Mesh(Box(130, 0.3, fieldEnd + 60), sea));
+  area.Child(Obj("SeaFar").Pos(0, -0.15, fieldEnd + 80).Mesh(Box(320, 0.3, 100), sea));
+  area.Child(Merged(Scenery(theme, level, -20, fieldEnd + 40, 13, "Scenery")));
   return area;
 }
 
@@ -487,7 +543,8 @@ Json Stage(int level) {
                   .Pos(0, endY + (kFinalHeight + 0.95) / 2, finalZ + kFinalLength / 2)
                   .Comp({{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V3(kTroughWidth + 0.6, kFinalHeight + 0.95, kFinalLength)}}));
   track.Child(Obj("FinalRamp").Pos(0, endY - 0.02, finalZ).Tag("Ground").Layer("Ground")
-                  .Mesh({{"shape", "ramp"}, {"width", 2.8}, {"length", kFinalLength}, {"height", kFinalHeight}}, "Materials/Track/Ramp", true));
+                  .Mesh({{"shape", "ramp"}, {"width", 2.8}, {"length", kFinalLength}, {"height", kFinalHeight}}, "Materials/Track/Ramp", true)
+                  .Child(RampLip(2.8, kFinalLength, kFinalHeight)));
   const double lipZ = finalZ + kFinalLength;
   const double finalH = kFinalHeight;
   track.Child(Obj("FinishLine").Tag("FinishLine").Layer("Checker").Pos(0, endY + finalH + 1.2, lipZ - 0.3)
@@ -497,7 +554,14 @@ Json Stage(int level) {
                   .Child(Obj("PostL").Pos(-2.1, 0.3, 0).Mesh({{"shape", "cylinder"}, {"radius", 0.08}, {"height", 3.4}, {"segments", 8}}, "Materials/Track/Rail"))
                   .Child(Obj("PostR").Pos(2.1, 0.3, 0).Mesh({{"shape", "cylinder"}, {"radius", 0.08}, {"height", 3.4}, {"segments", 8}}, "Materials/Track/Rail")));
   root.Child(track);
-  root.Child(FinishArea(lipZ, endY + finalH, level));
+  const Theme& theme = ThemeFor(level);
+  root.Child(SettingObject(theme));
+  root.Child(FinishArea(lipZ, endY + finalH, level, theme));
+  // The water the slide stands in, up to the pool, and what stands in it.
+  root.Child(Obj("Sea").Pos(0, -0.15, (lipZ - 30 - 60) / 2)
+                 .Mesh(Box(320, 0.3, lipZ - 30 + 60), std::string("Materials/Themes/") + theme.name + "/Sea"));
+  root.Child(Merged(Scenery(theme, level, 12, lipZ - 25, 3.5, "Scenery")));
+  root.Child(Merged(RailLights(theme, t.floor, kSegment)));
 
   // Racers: a staggered grid, no two racers level. Three leaders run close to a
   // good player's pace, faster with the level, so the podium is open to the end;
@@ -565,17 +629,18 @@ std::vector<std::string> SlidePalette(const std::vector<std::string>& mustContra
 void Materials(std::map<std::string, std::string>& out) {
   const int padRows = kPads;
   for (int r = 0; r < padRows; ++r)  // cool to hot: the further the throw, the warmer the pad
-    out["Materials/Pads/Pad" + std::to_string(r + 1) + ".json"] = Dump(Material("lit", Hue(0.55f - 0.55f * r / (padRows - 1), 0.8f, 1.0f)));
+    out["Materials/Pads/Pad" + std::to_string(r + 1) + ".json"] = Dump(Material("pad", Hue(0.55f - 0.55f * r / (padRows - 1), 0.8f, 1.0f)));
   const std::pair<const char*, Json> fixed[] = {
       {"Track/Rail", Material("lit", "#ffffff")},       {"Track/Arch", Material("lit", "#ffd23c")},
-      {"Track/Pillar", Material("lit", "#e8e2d6")},     {"Track/Ramp", Material("lit", "#ff5a3c")},
+      {"Track/Pillar", Material("lit", "#e8e2d6")},     {"Track/Ramp", Material("deck", "#ff5a3c")},
       {"Track/Banner", Material("unlit", "#ff3c78")},   {"Track/Water", Material("water", "#2ec4f0")},
       {"Track/Stream", Material("stream", "#5cc8f5")},  {"Track/Seam", Material("lit", "#ffffff")},
       {"Track/Deck", Material("lit", "#f2dfb4")},       {"Track/Tower", Material("lit", "#3c6eb4")},
-      {"Track/Boost", Material("unlit", "#ffb020")},
+      {"Track/Boost", Material("boost", "#ff9a1a")},    {"Pads/Mark", Material("unlit", "#ffffff")},
+      {"Pads/MarkEdge", Material("unlit", "#1d2a5a")},  {"Track/Streak", Material("unlit", "#ffffff")},    {"Track/RampLip", Material("lit", "#fff4d8")},
       {"Track/Trunk", Material("lit", "#a8743c")},      {"Track/Leaves", Material("lit", "#3cc85a")},
-      {"Racers/Player", Material("lit", "#ffcc00")},    {"Racers/Crown", Material("lit", "#ff8c00")},
-      {"Racers/RingPlayer", Material("lit", "#ff3c3c")}, {"Racers/Skin", Material("lit", "#ffd2b4")},
+      {"Racers/Player", Material("lit", "#ffcc00")},    {"Racers/Crown", Material("lit", "#ffe14a")},
+      {"Racers/RingPlayer", Material("lit", "#ff4fd8")}, {"Racers/Skin", Material("lit", "#ffd2b4")},
       {"Racers/SkinDark", Material("lit", "#a8704a")},  {"Racers/RingWhite", Material("lit", "#f4f4f4")},
       {"Racers/RingOrange", Material("lit", "#ff8c28")}, {"Racers/BotRed", Material("lit", "#e83c50")},
       {"Racers/BotGreen", Material("lit", "#3cc878")},  {"Racers/BotPurple", Material("lit", "#8c5ae6")},
@@ -597,6 +662,7 @@ void Materials(std::map<std::string, std::string>& out) {
 std::map<std::string, std::string> AllContent() {
   std::map<std::string, std::string> out;
   Materials(out);
+  SceneryMaterials(out);
   for (int s = 0; s < kBotSkins; ++s)
     out["Prefabs/Racers/Skin" + std::to_string(s + 1) + ".json"] =
         Dump(Skin("Skin" + std::to_string(s + 1), kBotLooks[static_cast<size_t>(s)], false).json());

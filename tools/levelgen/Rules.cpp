@@ -121,17 +121,36 @@ std::vector<std::string> CheckPads(const Json& stage) {
     int multiply;
   };
   std::vector<Pad> pads;
+  std::vector<std::string> problems;
   for (const Json& child : area->value("children", Json::array())) {
     const Json* m = Component(child, "Multiplier");
     const Json* box = Component(child, "BoxCollider");
     if (!m || !box) continue;
     const double z = At(child, 2), half = (*box)["size"][2].get<double>() / 2;
     pads.push_back({z - half, z + half, m->value("multiply", 0)});
+    // The pad's "×N" must lie inside its own top: pads never overlap, so neither do their marks.
+    const double halfWidth = (*box)["size"][0].get<double>() / 2;
+    for (const Json& mark : child.value("children", Json::array())) {
+      // Its bars are unit boxes placed in one merged mesh per colour: [position, rotation, scale].
+      bool outside = false;
+      for (const Json& layer : mark.value("children", Json::array())) {
+        const Json* filter = Component(layer, "MeshFilter");
+        if (!filter || !(*filter)["mesh"].contains("parts")) continue;
+        for (const Json& part : (*filter)["mesh"]["parts"])
+          for (const Json& at : part["at"]) {
+            const double sx = at[7].get<double>(), sz = at[9].get<double>();
+            const bool turned = std::abs(at[4].get<double>()) > 1e-3;
+            const double hx = turned ? std::hypot(sx, sz) / 2 : sx / 2, hz = turned ? hx : sz / 2;
+            const double bx = At(mark, 0) + At(layer, 0) + at[0].get<double>(), bz = At(mark, 2) + At(layer, 2) + at[2].get<double>();
+            outside = outside || std::abs(bx) + hx > halfWidth || std::abs(bz) + hz > half;
+          }
+      }
+      if (outside) problems.push_back("the x" + std::to_string(m->value("multiply", 0)) + " pad's mark reaches beyond the pad");
+    }
   }
   if (pads.empty()) return {"no pads"};
   std::sort(pads.begin(), pads.end(), [](const Pad& a, const Pad& b) { return a.z0 < b.z0; });
 
-  std::vector<std::string> problems;
   auto name = [](const Pad& p) { return "the x" + std::to_string(p.multiply) + " pad"; };
   if (pads.front().z0 > 0) problems.push_back("water between the lip and " + name(pads.front()));
   if (pads.back().z1 < furthest + 5)

@@ -30,7 +30,8 @@ std::vector<std::string> CheckStartGrid(const engine::Json& stage);
 /// The pads of a stage template, read along the throw off the final ramp: they
 /// follow one another without a gap from the ramp's lip to past the furthest
 /// throw, their multipliers rise with the distance, and each one can be landed
-/// on at some speed between the slowest and the fastest a racer leaves the lip.
+/// on at some speed between the slowest and the fastest a racer leaves the lip;
+/// each pad's mark lies inside the pad's own top.
 std::vector<std::string> CheckPads(const engine::Json& stage);
 
 /// All of the above over the generated files (resource path -> text); `backdrop`
