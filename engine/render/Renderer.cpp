@@ -429,7 +429,7 @@ struct Renderer::Gl {
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
       if (water)
         waterBounds.emplace_back(r->worldMin_, r->worldMax_);
-      else if (opaque && v.camera->WantsDepthTexture())
+      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, r->worldMin_, r->worldMax_))
         foamCandidates.push_back({r->worldMin_, r->worldMax_, FootprintRadius(*handle, r->worldMin_, r->worldMax_),
                                   glm::length(glm::clamp(v.eye, r->worldMin_, r->worldMax_) - v.eye)});
     }
@@ -437,8 +437,15 @@ struct Renderer::Gl {
 
   // A box's footprint has sharp corners; anything rounder (a racer, a float, a
   // trunk: meshes of more than a box's 24 corners) a round one.
+  static bool IsBox(const MeshData& mesh) { return mesh.positions.size() <= 24; }
   static float FootprintRadius(const MeshData& mesh, const Vec3& lo, const Vec3& hi) {
-    return mesh.positions.size() <= 24 ? 0.0f : 0.5f * std::min(hi.x - lo.x, hi.z - lo.z);
+    return IsBox(mesh) ? 0.0f : 0.5f * std::min(hi.x - lo.x, hi.z - lo.z);
+  }
+  // The bounds stand for the footprint of a box, however long (a pad, a deck), and
+  // of a small round thing; a large mesh of another shape (scenery merged into one
+  // mesh, an island) would foam the open water its bounds cover.
+  static bool FootprintFits(const MeshData& mesh, const Vec3& lo, const Vec3& hi) {
+    return IsBox(mesh) || std::max(hi.x - lo.x, hi.z - lo.z) <= 6.0f;
   }
 
   // What the water foams around: the opaque things in view that cross a visible

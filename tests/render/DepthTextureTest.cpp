@@ -145,22 +145,25 @@ TEST_F(DepthTexture, TheWaterFoamsAroundWhatCrossesItsSurfaceOnlyWithTheMode) {
   MeshRenderer* water =
       AddMesh({{"shape", "plane"}, {"size", {30, 30}}}, Colored("water", Color(0.1f, 0.45f, 0.8f)), {0, 0, 4});
   MeshRenderer* box = AddMesh({{"shape", "box"}, {"size", {1, 1, 1}}}, Colored("lit", Color(1, 0, 0)), {0, 0, 2.5f});
+  // A wide dome (scenery merged into one mesh is as large): its bounds are no footprint.
+  MeshRenderer* dome = AddMesh({{"shape", "sphere"}, {"radius", 8}}, Colored("lit", Color(0, 1, 0)), {40, 0, 40});
   struct Step {
     const char* name;
     int mode;
-    Vec3 water, box;
+    Vec3 water, box, dome;
     int casters;
   };
-  const Vec3 pool(0, 0, 4), standing(0, 0, 2.5f);
+  const Vec3 pool(0, 0, 4), standing(0, 0, 2.5f), away(40, 0, 40);
   const Step steps[] = {
-      {"none", Camera::kDepthNone, pool, standing, 0},
-      {"depth", Camera::kDepth, pool, standing, 1},
-      {"depth, no water in view", Camera::kDepth, {0, 0, -40}, standing, 0},
-      {"depth, the box above the water", Camera::kDepth, pool, {0, 0.8f, 2.5f}, 0},
-      {"depth, the box under the water", Camera::kDepth, pool, {0, -0.8f, 2.5f}, 0},
-      {"depth and normals", Camera::kDepthNormals, pool, standing, 1},
-      {"motion vectors", Camera::kMotionVectors, pool, standing, 1},
-      {"none again", Camera::kDepthNone, pool, standing, 0},
+      {"none", Camera::kDepthNone, pool, standing, away, 0},
+      {"depth", Camera::kDepth, pool, standing, away, 1},
+      {"depth, no water in view", Camera::kDepth, {0, 0, -40}, standing, away, 0},
+      {"depth, the box above the water", Camera::kDepth, pool, {0, 0.8f, 2.5f}, away, 0},
+      {"depth, the box under the water", Camera::kDepth, pool, {0, -0.8f, 2.5f}, away, 0},
+      {"depth, a wide dome in the water too", Camera::kDepth, pool, standing, {6, 0, 12}, 1},
+      {"depth and normals", Camera::kDepthNormals, pool, standing, away, 1},
+      {"motion vectors", Camera::kMotionVectors, pool, standing, away, 1},
+      {"none again", Camera::kDepthNone, pool, standing, away, 0},
   };
   int draws = -1;
   for (const Step& s : steps) {
@@ -168,9 +171,10 @@ TEST_F(DepthTexture, TheWaterFoamsAroundWhatCrossesItsSurfaceOnlyWithTheMode) {
     cam->depthTextureMode = s.mode;
     water->GetTransform().SetPosition(s.water);
     box->GetTransform().SetPosition(s.box);
+    dome->GetTransform().SetPosition(s.dome);
     Frame();
     EXPECT_EQ(renderer->Stats().foamCasters, s.casters);
-    if (s.water != pool || s.box != standing) continue;
+    if (s.water != pool || s.box != standing || s.dome != away) continue;
     if (draws < 0) draws = renderer->Stats().drawCalls;
     EXPECT_EQ(renderer->Stats().drawCalls, draws) << "the foam is no draw, and the water is still one";
   }
