@@ -10,13 +10,13 @@
 
 // The page's part is tools/web/page/flumerush-phone.js (window.flumePhone).
 EM_JS(int, flume_page_queue_length, (), {
-  var q = window.flumePhone ? window.flumePhone.takeQueue() : '';
+  var q = window.flumePhone ? window.flumePhone.takeQueue() : "";
   Module.flumePageQueue = q;
   return q ? lengthBytesUTF8(q) : 0;
 });
 EM_JS(void, flume_page_queue_copy, (char* out, int size), {
-  stringToUTF8(Module.flumePageQueue || '', out, size);
-  Module.flumePageQueue = '';
+  stringToUTF8(Module.flumePageQueue || "", out, size);
+  Module.flumePageQueue = "";
 });
 #endif
 

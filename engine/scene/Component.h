@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -57,6 +58,16 @@ class Component {
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeHidden = false) const;
+
+  /// Notes the per-frame hooks type T has none of, so the scene never lists it for
+  /// them (called where a component is made; the base hooks find out otherwise).
+  template <class T>
+  void NoteHooksOf() {
+    using Base = void (Component::*)();
+    lacksHooks_ |= (std::is_same_v<decltype(&T::FixedUpdate), Base> ? kLacksFixedUpdate : 0) |
+                   (std::is_same_v<decltype(&T::Update), Base> ? kLacksUpdate : 0) |
+                   (std::is_same_v<decltype(&T::LateUpdate), Base> ? kLacksLateUpdate : 0);
+  }
 
   Liveness& life() { return life_; }
   const Liveness& life() const { return life_; }

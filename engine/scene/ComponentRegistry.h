@@ -81,7 +81,11 @@ class ComponentRegistry {
   ComponentTypeBuilder<T> Register(std::string name) {
     ComponentTypeInfo& info = Slot(typeid(T), std::move(name));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      info.create = [] { return std::unique_ptr<Component>(new T()); };
+      info.create = [] {
+        auto component = std::make_unique<T>();
+        component->template NoteHooksOf<T>();
+        return std::unique_ptr<Component>(std::move(component));
+      };
     info.fields.clear();
     return ComponentTypeBuilder<T>(info);
   }

@@ -44,9 +44,9 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 void Scene::OnComponentAdded(Component* c) {
   components_.push_back(c);
-  fixedUpdates_.push_back(c);
-  updates_.push_back(c);
-  lateUpdates_.push_back(c);
+  if (!(c->lacksHooks_ & Component::kLacksFixedUpdate)) fixedUpdates_.push_back(c);
+  if (!(c->lacksHooks_ & Component::kLacksUpdate)) updates_.push_back(c);
+  if (!(c->lacksHooks_ & Component::kLacksLateUpdate)) lateUpdates_.push_back(c);
 }
 
 void Scene::Activate(Component* c) {
