@@ -10,8 +10,8 @@
 //   submit_ms, draws, triangles  the render phase's CPU time, draw calls and the
 //                                  triangles they sent, averaged per frame
 //   active_triangles  triangles of the enabled renderers (before culling), per frame
-//   depth_copies  copies of the scene's depth per frame (the camera's depth texture);
-//                 --depth-texture off keeps the main camera from asking for one
+//   foam_casters  things the water foamed around, per frame (the camera's depth-texture
+//                 mode); --depth-texture off keeps the main camera from asking for it
 // With --shots, frames F,... are written as DIR/frame-F.png (the picture as drawn;
 // headless only, unless the renderer keeps an offscreen target).
 
@@ -113,7 +113,7 @@ class FrameProbe final : public Service {
       Screenshot::Capture(options_.shots + "/frame-" + std::to_string(frame) + ".png");
     submit += renderer_.Stats().submitSeconds;
     draws += renderer_.Stats().drawCalls;
-    depthCopies += renderer_.Stats().depthCopies;
+    foamCasters += renderer_.Stats().foamCasters;
     triangles += static_cast<double>(renderer_.Stats().triangles);
     activeTriangles += ActiveTriangles();
     intervals.push_back(now - last_);
@@ -121,7 +121,7 @@ class FrameProbe final : public Service {
     if (options_.seconds > 0 && now - started_ >= options_.seconds) Application::Quit();
   }
 
-  double firstFrame = 0, submit = 0, draws = 0, triangles = 0, activeTriangles = 0, depthCopies = 0;
+  double firstFrame = 0, submit = 0, draws = 0, triangles = 0, activeTriangles = 0, foamCasters = 0;
   std::vector<double> intervals;
 
  private:
@@ -170,10 +170,10 @@ int main(int argc, char** argv) {
   for (double i : intervals) total += i;
   std::printf(
       "first_frame_ms=%.1f frames=%zu fps=%.2f interval_p50_ms=%.2f interval_p95_ms=%.2f over_33ms=%ld "
-      "submit_ms=%.3f draws=%.1f triangles=%.0f active_triangles=%.0f depth_copies=%.2f\n",
+      "submit_ms=%.3f draws=%.1f triangles=%.0f active_triangles=%.0f foam_casters=%.2f\n",
       firstFrame * 1e3, intervals.size(), n / std::max(total, 1e-9), Percentile(intervals, 0.5) * 1e3,
       Percentile(intervals, 0.95) * 1e3,
       static_cast<long>(std::count_if(intervals.begin(), intervals.end(), [](double i) { return i > 0.033; })),
-      submit / n * 1e3, draws / n, triangles / n, probe->activeTriangles / n, probe->depthCopies / n);
+      submit / n * 1e3, draws / n, triangles / n, probe->activeTriangles / n, probe->foamCasters / n);
   return 0;
 }

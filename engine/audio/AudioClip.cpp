@@ -3,11 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioNative.h"
 #include "engine/audio/MixRecorder.h"
+#include "engine/audio/OggHeader.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Json.h"
 
@@ -25,16 +25,45 @@ AudioClip::Native::~Native() {
   if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
 }
 
-std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
+namespace {
+// With a mixer open its own decode is the check: the clip reports the format the
+// mixer holds it in (the device's rate and channels), and the file is decoded once.
+std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::string& path, bool ogg,
+                                          std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    error = std::string(ogg ? "not a readable OGG Vorbis file (" : "not a readable WAV file (") + Mix_GetError() + ")";
+    return nullptr;
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
+  auto native = std::make_unique<AudioClip::Native>();
+  native->chunk = chunk;
+  return std::make_shared<AudioClip>(path, channels, frequency, frameBytes > 0 ? chunk->alen / frameBytes : 0,
+                                     std::move(native));
+}
+
+// Without a mixer nothing plays the samples: the headers say what the clip is
+// (an OGG file's are opened as the decoder would, so it refuses the same files).
+// An OGG file is decoded in full only when its pages do not tell its length.
+std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::string& path, bool ogg,
                                       std::string& error) {
-  // Decode once here to validate the file and learn its format, whatever the output.
   int channels = 0, frequency = 0;
   size_t frames = 0;
   if (ogg) {
-    if (!ProbeVorbis(bytes, channels, frequency, frames)) {
+    OggVorbisInfo info;
+    const bool readable = ReadOggVorbisHeader(bytes, info) && VorbisHeadersOpen(bytes) &&
+                          (info.framesKnown || ProbeVorbis(bytes, info.channels, info.frequency, info.frames));
+    if (!readable) {
       error = "not a readable OGG Vorbis file";
       return nullptr;
     }
+    channels = info.channels;
+    frequency = info.frequency;
+    frames = info.frames;
   } else {
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
@@ -50,18 +79,13 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
     const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
     frames = frameBytes > 0 ? length / frameBytes : 0;
   }
-  std::unique_ptr<AudioClip::Native> native;
-  if (forMixer) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-      error = std::string("the mixer cannot use it (") + Mix_GetError() + ")";
-      return nullptr;
-    }
-    native = std::make_unique<AudioClip::Native>();
-    native->chunk = chunk;
-  }
-  return std::make_shared<AudioClip>(path, channels, frequency, frames, std::move(native));
+  return std::make_shared<AudioClip>(path, channels, frequency, frames, nullptr);
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
+                                      std::string& error) {
+  return forMixer ? DecodeForMixer(bytes, path, ogg, error) : ReadFormat(bytes, path, ogg, error);
 }
 
 namespace {

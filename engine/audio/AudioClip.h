@@ -26,6 +26,7 @@ class AudioClip {
   /// The last part of the store path: "Hit" for "Audio/SFX/Hit".
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
+  /// The file's channels and rate; with a mixer open, those of the mixer's copy.
   int Channels() const { return channels_; }
   int Frequency() const { return frequency_; }
   size_t SampleFrames() const { return frames_; }

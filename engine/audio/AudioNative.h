@@ -16,8 +16,9 @@ struct AudioClip::Native {
   ~Native();
 };
 
-/// Decodes a clip file's bytes; with `forMixer` also converts it for the open
-/// mixer. nullptr and `error` set when the bytes are not a usable sound.
+/// A clip from a file's bytes: with `forMixer` decoded and converted by the open
+/// mixer (whose decode is the check), otherwise read from the file's headers.
+/// nullptr and `error` set when the bytes are not a usable sound.
 std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::string& path, bool ogg, bool forMixer,
                                       std::string& error);
 
@@ -26,6 +27,9 @@ std::shared_ptr<AudioClip> DecodeClip(const std::string& bytes, const std::strin
 namespace engine {
 /// Decodes an OGG Vorbis file to interleaved 16-bit samples; false when it is not one.
 bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::vector<int16_t>& samples);
+/// Opens an OGG Vorbis file's three headers as the decoder does (code books
+/// included) and decodes no sample; false when the decoder would refuse them.
+bool VorbisHeadersOpen(const std::string& bytes);
 /// Decodes an OGG Vorbis file fully to check it; false when it is not one.
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames);
 }  // namespace engine

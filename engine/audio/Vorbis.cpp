@@ -154,6 +154,24 @@ bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::
   return channels > 0 && !samples.empty();
 }
 
+bool VorbisHeadersOpen(const std::string& bytes) {
+  if (!CommentHeaderFits(bytes)) return false;
+  std::vector<char> working;
+  for (size_t size = kFirstWorkingBytes; size <= kMostWorkingBytes; size *= 2) {
+    working.assign(size, 0);
+    stb_vorbis_alloc alloc{working.data(), static_cast<int>(working.size())};
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()), &error, &alloc);
+    if (v) {
+      stb_vorbis_close(v);
+      return true;
+    }
+    if (error != VORBIS_outofmem) return false;
+  }
+  return false;
+}
+
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames) {
   std::vector<int16_t> samples;
   if (!DecodeVorbis(bytes, channels, frequency, samples)) return false;

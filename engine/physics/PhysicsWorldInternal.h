@@ -126,7 +126,16 @@ struct PhysicsWorld::Impl {
 
   // --- state -------------------------------------------------------------------
 
-  btDefaultCollisionConfiguration configuration;
+  // A race has a few dozen touching pairs: Bullet's default pools (4096 manifolds
+  // and algorithms, written through at start-up) would hold 4 MB for nothing.
+  // Pairs beyond the pools are allocated one by one.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

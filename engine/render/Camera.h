@@ -13,9 +13,10 @@ namespace engine {
 
 class Camera : public Component {
  public:
-  /// depthTextureMode flags. Any of them makes the renderer keep a depth texture
-  /// of the opaque pass for the passes after it (the water's soft edges read it);
-  /// normals and motion vectors are not drawn, their flags ask for depth alone.
+  /// depthTextureMode flags. Any of them turns on what a depth texture of the
+  /// opaque pass would give the surfaces drawn after it: the water's foam line
+  /// where things stand in it (see Renderer); normals and motion vectors are not
+  /// drawn, their flags ask for depth alone.
   static constexpr int kDepthNone = 0, kDepth = 1, kDepthNormals = 2, kMotionVectors = 4;
 
   float fieldOfView = 60;  // vertical, degrees

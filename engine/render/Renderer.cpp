@@ -14,7 +14,6 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DepthTexture.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -148,6 +147,8 @@ struct QuadVertex {
   Vec2 uv;
   Vec4 color;
 };
+// As many things standing in the water as the water shader's foam arrays hold.
+constexpr int kMaxFoamCasters = 16;
 }  // namespace
 
 struct Renderer::Gl {
@@ -161,7 +162,6 @@ struct Renderer::Gl {
   // the window itself, or offscreen for screenshot runs (they read it back).
   RenderTarget composite;
   bool composed = false;  // the last frame went through `composite`
-  DepthTexture depth;
   MeshHandle fallbackMesh;
   GLuint emptyVao = 0;  // the sky draws from gl_VertexID alone
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -194,6 +194,12 @@ struct Renderer::Gl {
     MaterialHandle material;
     size_t first, count;
   };
+  // Something opaque that may stand in the water: its world bounds, the corner
+  // radius of its footprint and its distance from the eye.
+  struct FoamCandidate {
+    Vec3 lo, hi;
+    float radius, distance;
+  };
   std::vector<DrawItem> items;
   std::vector<IndexRange> ranges;
   std::vector<const MeshRenderer*> casters;
@@ -203,6 +209,9 @@ struct Renderer::Gl {
   std::vector<QuadBatch> quadBatches;
   std::vector<Billboard> billboards;
   std::vector<Submitted> submitted;
+  std::vector<FoamCandidate> foamCandidates;
+  std::vector<std::pair<Vec3, Vec3>> waterBounds;
+  Vec4 foamBoxes[kMaxFoamCasters], foamSpans[kMaxFoamCasters];
   uint64_t frame = 0;
 
   ~Gl() {
@@ -263,8 +272,7 @@ struct Renderer::Gl {
     const RenderSettings* env;
     Vec3 lightDir, lightColor;  // colour times intensity
     float time;
-    unsigned int sceneDepth;  // the depth texture, once copied this frame; 0 for none
-    Vec4 depthParams;         // near, far, 1 / target width, 1 / target height
+    int foamCasters;  // how many of foamBoxes the water foams around this frame
   };
   // GL state the draw passes carry from one to the next, so that they change it only when needed.
   struct DrawState {
@@ -285,8 +293,7 @@ struct Renderer::Gl {
             light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f)),
             Vec3(lc.r * li, lc.g * li, lc.b * li),
             static_cast<float>(Time::RealtimeSinceStartup()),
-            0,
-            Vec4(0)};
+            0};
   }
 
   // Binds program `p`, setting the frame's shared uniforms the first time it is used in a frame.
@@ -310,9 +317,13 @@ struct Renderer::Gl {
       glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
       glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
       glUniform1f(u.time, v.time);
-      // Zeros tell a depth-reading shader that there is no scene depth: it draws as without one.
-      const Vec4 dp = v.sceneDepth ? v.depthParams : Vec4(0);
-      glUniform4f(u.depthParams, dp.x, dp.y, dp.z, dp.w);
+      if (u.foamCount >= 0) {
+        glUniform1i(u.foamCount, v.foamCasters);
+        if (v.foamCasters > 0) {
+          glUniform4fv(u.foamBox, v.foamCasters, &foamBoxes[0].x);
+          glUniform4fv(u.foamSpan, v.foamCasters, &foamSpans[0].x);
+        }
+      }
     }
     return u;
   }
@@ -365,6 +376,8 @@ struct Renderer::Gl {
     items.clear();
     casters.clear();
     receivers.clear();
+    foamCandidates.clear();
+    waterBounds.clear();
     const MaterialHandle& fallback = Materials::Fallback();
     for (MeshRenderer* r : MeshRenderer::All()) {
       if (!r->IsActiveAndEnabled()) continue;
@@ -403,17 +416,62 @@ struct Renderer::Gl {
       }
       ++stats.visibleRenderers;
       const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
-      bool opaque = false;
+      bool opaque = false, water = false;
       const size_t count = broken ? 1 : r->materials.size();
       for (size_t i = 0; i < count; ++i) {
         const Material* m = broken ? fallback.get() : (r->materials[i] ? r->materials[i].get() : fallback.get());
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
         const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
+        water = water || program == kProgWater;
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
+      if (water)
+        waterBounds.emplace_back(r->worldMin_, r->worldMax_);
+      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, r->worldMin_, r->worldMax_))
+        foamCandidates.push_back({r->worldMin_, r->worldMax_, FootprintRadius(*handle, r->worldMin_, r->worldMax_),
+                                  glm::length(glm::clamp(v.eye, r->worldMin_, r->worldMax_) - v.eye)});
     }
+  }
+
+  // A box's footprint has sharp corners; anything rounder (a racer, a float, a
+  // trunk: meshes of more than a box's 24 corners) a round one.
+  static bool IsBox(const MeshData& mesh) { return mesh.positions.size() <= 24; }
+  static float FootprintRadius(const MeshData& mesh, const Vec3& lo, const Vec3& hi) {
+    return IsBox(mesh) ? 0.0f : 0.5f * std::min(hi.x - lo.x, hi.z - lo.z);
+  }
+  // The bounds stand for the footprint of a box, however long (a pad, a deck), and
+  // of a small round thing; a large mesh of another shape (scenery merged into one
+  // mesh, an island) would foam the open water its bounds cover.
+  static bool FootprintFits(const MeshData& mesh, const Vec3& lo, const Vec3& hi) {
+    return IsBox(mesh) || std::max(hi.x - lo.x, hi.z - lo.z) <= 6.0f;
+  }
+
+  // What the water foams around: the opaque things in view that cross a visible
+  // water's surface within its extent, nearest first, as many as the shader takes.
+  int ChooseFoamCasters() {
+    constexpr float kReach = 1.0f;  // the foam's width and the waves' height, with room to spare
+    auto standsInWater = [this](const FoamCandidate& c) {
+      return std::any_of(waterBounds.begin(), waterBounds.end(), [&c](const std::pair<Vec3, Vec3>& w) {
+        const float surface = w.second.y;
+        // Rising out of it (what lies flat at its level stands in nothing), or floating just above.
+        return c.lo.y < surface + 0.15f && c.hi.y > surface + 0.02f && c.hi.x > w.first.x - kReach &&
+               c.lo.x < w.second.x + kReach && c.hi.z > w.first.z - kReach && c.lo.z < w.second.z + kReach;
+      });
+    };
+    std::erase_if(foamCandidates, [&](const FoamCandidate& c) { return !standsInWater(c); });
+    const size_t n = std::min<size_t>(foamCandidates.size(), kMaxFoamCasters);
+    std::partial_sort(foamCandidates.begin(), foamCandidates.begin() + static_cast<std::ptrdiff_t>(n),
+                      foamCandidates.end(),
+                      [](const FoamCandidate& a, const FoamCandidate& b) { return a.distance < b.distance; });
+    for (size_t i = 0; i < n; ++i) {
+      const FoamCandidate& c = foamCandidates[i];
+      const Vec3 centre = (c.lo + c.hi) * 0.5f, half = (c.hi - c.lo) * 0.5f;
+      foamBoxes[i] = Vec4(centre.x, centre.z, half.x, half.z);
+      foamSpans[i] = Vec4(c.radius, c.lo.y, c.hi.y, 0);
+    }
+    return static_cast<int>(n);
   }
 
   // Opaque by queue, program, material, mesh (fewest state changes); blended back to front.
@@ -543,17 +601,9 @@ struct Renderer::Gl {
     return a.material == b.material && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
   }
 
-  // Items whose shader compares them with the scene's depth: drawn after the
-  // opaque pass's depth is copied, so that they are not in it themselves.
-  static bool ReadsSceneDepth(const DrawItem& it) { return it.program == kProgWater; }
-  bool AnyDepthReader() const {
-    return std::any_of(items.begin(), items.end(), [](const DrawItem& it) { return ReadsSceneDepth(it); });
-  }
-
-  // The opaque items, one instanced draw per run of the same material and mesh,
-  // leaving out those that read the scene's depth when `deferDepthReaders`;
+  // The opaque items, one instanced draw per run of the same material and mesh;
   // returns the index of the first blended item.
-  size_t DrawOpaque(const FrameView& v, DrawState& st, RenderStats& stats, bool deferDepthReaders) {
+  size_t DrawOpaque(const FrameView& v, DrawState& st, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -564,31 +614,10 @@ struct Renderer::Gl {
     while (i < items.size() && !items[i].material->Blended()) {
       size_t j = i + 1;
       while (j < items.size() && SameDraw(items[j], items[i])) ++j;
-      if (!deferDepthReaders || !ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
+      DrawBatch(i, j - i, v, st, stats);
       i = j;
     }
     return i;
-  }
-
-  // The opaque items DrawOpaque left out, with the depth texture on unit 1 (kept
-  // there for blended depth readers, until UnbindSceneDepth).
-  void DrawDepthReaders(size_t firstBlended, const FrameView& v, DrawState& st, RenderStats& stats) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, v.sceneDepth);
-    glActiveTexture(GL_TEXTURE0);
-    size_t i = 0;
-    while (i < firstBlended) {
-      size_t j = i + 1;
-      while (j < firstBlended && SameDraw(items[j], items[i])) ++j;
-      if (ReadsSceneDepth(items[i])) DrawBatch(i, j - i, v, st, stats);
-      i = j;
-    }
-  }
-
-  static void UnbindSceneDepth() {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
   }
 
   // The sky after the opaque meshes: only the pixels they left uncovered pay for it.
@@ -739,8 +768,6 @@ int Renderer::TargetHeight() const {
 
 bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
 
-bool Renderer::HasDepthTexture() const { return gl_ && gl_->depth.Texture() != 0; }
-
 void Renderer::SetMsaaSamples(int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -823,8 +850,7 @@ void Renderer::BeginTarget(const Camera* cam) {
   // a window's buffer holds after the swap.
   const int w = TargetWidth(), h = TargetHeight();
   const bool oneToOne = w == window_->DrawableWidth() && h == window_->DrawableHeight() && samples_ == 0;
-  const bool depthFromWindow = !(cam && cam->WantsDepthTexture() && depthFromWindowRefused_);
-  if (oneToOne && config_.screenshotDir.empty() && depthFromWindow)
+  if (oneToOne && config_.screenshotDir.empty())
     gl.target.EnsureDirect(w, h);
   else
     gl.target.Ensure(w, h, samples_);
@@ -844,27 +870,14 @@ void Renderer::DrawScene(const Camera& cam) {
   gl.BuildBlobShadows(stats_);
   gl.BuildBillboards(view);
   gl.UploadItemInstances();
+  // Only a frame with water in view and a camera that asks for the effect pays for it.
+  if (cam.WantsDepthTexture() && !gl.waterBounds.empty()) view.foamCasters = gl.ChooseFoamCasters();
+  stats_.foamCasters = view.foamCasters;
   Gl::DrawState state;
-  if (!cam.WantsDepthTexture()) gl.depth.Release();
-  // The copy waits for the opaque pass to be drawn: only a frame with something to read it pays for it.
-  const bool copyDepth = cam.WantsDepthTexture() && gl.AnyDepthReader();
-  const size_t firstBlended = gl.DrawOpaque(view, state, stats_, copyDepth);
-  if (copyDepth) {
-    if (gl.depth.CopyFrom(gl.target.DrawFramebuffer(), gl.target.Width(), gl.target.Height())) {
-      view.sceneDepth = gl.depth.Texture();
-      const float nearZ = std::max(cam.nearClip, 1e-4f);  // as the projection clamps them
-      view.depthParams = Vec4(nearZ, std::max(cam.farClip, nearZ * 1.01f), 1.0f / static_cast<float>(gl.target.Width()),
-                              1.0f / static_cast<float>(gl.target.Height()));
-      ++stats_.depthCopies;
-    } else if (gl.target.Direct()) {
-      depthFromWindowRefused_ = true;  // from the next frame on, the offscreen target's depth is copied
-    }
-    gl.DrawDepthReaders(firstBlended, view, state, stats_);  // without a copy they draw as they would without one
-  }
+  const size_t firstBlended = gl.DrawOpaque(view, state, stats_);
   gl.DrawSky(view, state, stats_);
   gl.DrawQuads(view, state, stats_);
   gl.DrawBlended(firstBlended, view, state, stats_);
-  if (copyDepth) Gl::UnbindSceneDepth();
   glBindVertexArray(0);
 }
 

@@ -15,12 +15,12 @@
 // first needs them, in variants that leave out what a material or scene does not
 // use (no texture: no texel fetch; no fog: no fog per pixel).
 //
-// When the camera asks for a depth texture (Camera::depthTextureMode), the
-// opaque pass's depth is copied into one before the surfaces that read it (the
-// water) are drawn, in the frames where such a surface is in view; with none
-// asked for, no texture exists and nothing is copied.
-// Straight into the window, the window's own depth is copied: one depth copy a
-// frame instead of an offscreen target's extra colour copy.
+// When the camera asks for a depth texture (Camera::depthTextureMode), the water
+// foams where things stand in it: in the frames where water is in view, the
+// opaque things crossing its surface (nearest first, up to 16) are handed to its
+// shader as footprints, and the foam line follows their distance. Nothing reads
+// the depth buffer back mid-frame, which on a software rasteriser would wait for
+// the whole opaque pass to be drawn.
 
 #include <functional>
 #include <memory>
@@ -45,7 +45,7 @@ struct RenderStats {
   int culledRenderers = 0;
   int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
   int shadows = 0;
-  int depthCopies = 0;       // copies of the scene's depth into the depth texture (0 or 1)
+  int foamCasters = 0;       // things the water foamed around in the last frame
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
 };
 
@@ -71,9 +71,6 @@ class Renderer final : public Service {
   int MsaaSamples() const { return samples_; }
   /// True when the last frame was drawn straight into the window (no offscreen target).
   bool DrewToWindow() const;
-  /// True while a depth texture exists: from the first frame whose camera asked for one
-  /// with a depth-reading surface in view, until a frame whose camera asks for none.
-  bool HasDepthTexture() const;
 
   /// Called after the 3D pass with the GL context current and a window-sized target
   /// bound: the scene's own when it has the window's size (depth still usable),
@@ -144,7 +141,6 @@ class Renderer final : public Service {
   bool endShotWritten_ = false;
   long long framesRendered_ = 0;
   long long lastFrame_ = -1;
-  bool depthFromWindowRefused_ = false;  // the window's depth could not be copied once: draw offscreen
 };
 
 }  // namespace engine

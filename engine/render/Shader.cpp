@@ -56,6 +56,10 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
   glBindAttribLocation(program, kSlotModel, "aModel");
   glBindAttribLocation(program, kSlotNormalMatrix, "aNormalMatrix");
   glLinkProgram(program);
+  // Detached, the stages go at once: an attached one keeps its compiled form
+  // (hundreds of kilobytes a stage in a software driver) for the program's life.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
@@ -86,11 +90,12 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
   u.viewport = at("uViewport");
   u.screen = at("uScreen");
   u.alphaOnly = at("uAlphaOnly");
-  u.sceneDepth = at("uSceneDepth");
-  u.depthParams = at("uDepthParams");
+  u.uvScaleY = at("uUvScaleY");
+  u.foamBox = at("uFoamBox");
+  u.foamSpan = at("uFoamSpan");
+  u.foamCount = at("uFoamCount");
   glUseProgram(program);
   if (u.texture >= 0) glUniform1i(u.texture, 0);
-  if (u.sceneDepth >= 0) glUniform1i(u.sceneDepth, 1);
   return p;
 }
 

@@ -136,14 +136,11 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        "uniform vec3 uLightDir;\n" \
                        "uniform vec3 uLightColor;\n" \
                        "uniform vec3 uAmbientSky;\n" \
-                       "uniform highp sampler2D uSceneDepth;\n" \
-                       "uniform vec4 uDepthParams;\n" /* near, far, 1 / target size; all 0 without scene depth */ \
+                       "uniform vec4 uFoamBox[16];\n"  /* what stands in the water: centre x, z, half size x, z */ \
+                       "uniform vec4 uFoamSpan[16];\n" /* its corner radius, lowest and highest y */ \
+                       "uniform int uFoamCount;\n"     /* 0 when the camera asks for no depth effects */ \
                        FLUME_FOG \
                        "out vec4 fragColor;\n" \
-                       "float ViewDepth(float d) {\n"  /* a depth buffer value as metres along the view */ \
-                       "  float n = uDepthParams.x, f = uDepthParams.y;\n" \
-                       "  return 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));\n" \
-                       "}\n" \
                        "void main() {\n" \
                        "  vec3 n = normalize(vNormal);\n" \
                        "  vec2 p = vWorld.xz;\n" \
@@ -157,14 +154,20 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        "  vec4 base = uColor * texture(uTexture, vUv);\n" \
                        "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n" \
                        "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n" \
-                       /* where something stands in the water, the little water in front of it */ \
-                       /* foams: a bright band at the contact line that the caustics break up */
+                       /* where something stands in the water, the water around it foams: a */ \
+                       /* bright band at the contact line that the caustics break up (the gap is */ \
+                       /* the distance to the nearest footprint the renderer handed over) */
 #define FLUME_WATER_FOAM \
-                       "  if (uDepthParams.x > 0.0) {\n" \
-                       "    float under = texture(uSceneDepth, gl_FragCoord.xy * uDepthParams.zw).r;\n" \
-                       "    float gap = max(ViewDepth(under) - ViewDepth(gl_FragCoord.z), 0.0);\n" \
-                       "    float edge = 1.0 - smoothstep(0.0, 0.8, gap);\n" \
-                       "    float foam = edge * edge * (0.55 + 0.45 * lines) + (1.0 - smoothstep(0.0, 0.2, gap)) * 0.5;\n" \
+                       "  if (uFoamCount > 0) {\n" \
+                       "    float gap = 1e3;\n" \
+                       "    for (int i = 0; i < uFoamCount; ++i) {\n" \
+                       "      vec4 b = uFoamBox[i], s = uFoamSpan[i];\n" \
+                       "      vec2 q = abs(p - b.xy) - b.zw + s.x;\n" \
+                       "      float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - s.x;\n" \
+                       "      if (vWorld.y > s.y - 0.15 && vWorld.y < s.z + 0.15) gap = min(gap, max(d, 0.0));\n" \
+                       "    }\n" \
+                       "    float edge = 1.0 - smoothstep(0.0, 0.4, gap);\n" \
+                       "    float foam = edge * edge * (0.55 + 0.45 * lines) + (1.0 - smoothstep(0.0, 0.1, gap)) * 0.5;\n" \
                        "    c = mix(c, max(c, vec3(0.94, 0.99, 1.0)), clamp(foam, 0.0, 0.95));\n" \
                        "  }\n"
 #define FLUME_WATER_TAIL \

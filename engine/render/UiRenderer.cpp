@@ -36,9 +36,10 @@ in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform float uAlphaOnly;
+uniform float uUvScaleY;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
+  vec4 t = texture(uTexture, vec2(vUv.x, vUv.y * uUvScaleY));
   // The shared atlas holds coverage in its red channel; image textures are full colour.
   fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaOnly);
 }
@@ -85,16 +86,29 @@ bool UiRenderer::EnsureGl() {
   glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
 
-  // Only the rows in use are sent: the driver need not fill (and keep resident) the rest.
+  EnsureAtlasRows();
+  return true;
+}
+
+// The atlas's texture holds only the top of the atlas that blocks use (a power of
+// two of rows): a software driver keeps every texel of a texture resident from
+// its creation, 4 MB for the whole atlas. It grows, with the rows in use sent
+// again, when the blocks reach its bottom.
+void UiRenderer::EnsureAtlasRows() {
   UiAtlas& atlas = UiAtlas::Shared();
-  atlas_ = CreateTexture(UiAtlas::kSize, UiAtlas::kSize, TextureFormat::R8, nullptr);
+  if (atlas_ && atlas.RowsInUse() <= atlasRows_) return;
+  int rows = std::max(atlasRows_, 128);
+  while (rows < atlas.RowsInUse()) rows *= 2;
+  atlasRows_ = std::min(rows, UiAtlas::kSize);
+  DeleteTexture(atlas_);
+  atlas_ = CreateTexture(UiAtlas::kSize, atlasRows_, TextureFormat::R8, nullptr);
   UpdateTextureRows(atlas_, UiAtlas::kSize, 0, atlas.RowsInUse(), TextureFormat::R8, atlas.Pixels());
   atlas.MarkUploaded();
-  return true;
 }
 
 void UiRenderer::UploadTextures() {
   UiAtlas& atlas = UiAtlas::Shared();
+  EnsureAtlasRows();
   if (atlas.Dirty()) {
     const int y0 = atlas.DirtyMinRow(), rows = atlas.DirtyMaxRow() - y0;
     UpdateTextureRows(atlas_, UiAtlas::kSize, y0, rows, TextureFormat::R8,
@@ -169,6 +183,7 @@ void UiRenderer::Submit(int framebufferWidth, int framebufferHeight) {
     const bool atlas = !t || !t->glName;
     glBindTexture(GL_TEXTURE_2D, atlas ? atlas_ : t->glName);
     glUniform1f(u.alphaOnly, atlas ? 1.0f : 0.0f);
+    glUniform1f(u.uvScaleY, atlas ? static_cast<float>(UiAtlas::kSize) / static_cast<float>(atlasRows_) : 1.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++drawCalls_;
@@ -193,6 +208,7 @@ void UiRenderer::ReleaseGl() {
     t.glName = 0;
   }
   vao_ = vbo_ = ebo_ = atlas_ = 0;
+  atlasRows_ = 0;
   vboBytes_ = eboBytes_ = 0;
 }
 

@@ -37,10 +37,12 @@ class UiRenderer {
  private:
   bool EnsureGl();
   void UploadTextures();
+  void EnsureAtlasRows();
 
   UiSystem& system_;
   std::unique_ptr<ShaderProgram> program_;
   uint32_t vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
+  int atlasRows_ = 0;  // the atlas texture's height: the atlas's top rows, see EnsureAtlasRows
   size_t vboBytes_ = 0, eboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CommittedClip.h"
 #include "MediaFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -33,6 +34,7 @@ TEST_F(AudioTest, EveryGameClipLoadsAsA44kHzClip) {
     EXPECT_EQ(clip->Frequency(), 44100);
     EXPECT_GT(clip->Length(), 0.1f);
     EXPECT_EQ(clip->Channels(), std::string(name) == "WaterStream" ? 2 : 1) << name;
+    EXPECT_EQ(clip->SampleFrames(), testsupport::CommittedClip(name).Frames()) << name;
   }
   auto async = Audio::LoadClipAsync("Audio/SFX/Hit");
   auto hit = async->Wait();
@@ -53,8 +55,10 @@ TEST_F(AudioTest, MissingAndCorruptClipsGiveNothingAndOneWarning) {
   // A damaged code book: the decoder leaked its lengths on the failed open.
   std::ofstream(dir + "/Audio/CodeBookLeak.ogg", std::ios::binary)
       << std::ifstream(FLUME_SOURCE_DIR "/fuzz/regressions/ogg/code-book-lengths-leak.ogg", std::ios::binary).rdbuf();
+  std::ofstream(dir + "/Audio/BrokenMusic.ogg") << "OggS this is not a sound either";
   Resources::SetRoot(dir);
-  for (const char* path : {"Audio/Missing", "Audio/Broken", "Audio/CommentsPastTheEnd", "Audio/CodeBookLeak"}) {
+  for (const char* path :
+       {"Audio/Missing", "Audio/Broken", "Audio/BrokenMusic", "Audio/CommentsPastTheEnd", "Audio/CodeBookLeak"}) {
     LogCapture log;
     EXPECT_FALSE(Audio::LoadClip(path)) << path;
     EXPECT_FALSE(Audio::LoadClipAsync(path)->Wait()) << path;
@@ -146,6 +150,11 @@ TEST_F(AudioTest, MixerOutputPlaysLayeredVoices) {
   AudioSource& sfx = Source();
   auto accept = Audio::LoadClip("Audio/SFX/Accept");
   ASSERT_TRUE(accept && accept->GetNative());
+  // The mixer's own decode is the check: the clip has the mixer's format and the file's length.
+  auto music = Audio::LoadClip("Audio/SFX/WaterStream");
+  ASSERT_TRUE(music && music->GetNative());
+  EXPECT_NEAR(music->Length(), 32.0f, 0.05f);
+  EXPECT_NEAR(accept->Length(), testsupport::CommittedClip("Accept").Frames() / 44100.0f, 0.01f);
   sfx.PlayOneShot(accept);
   sfx.PlayOneShot(accept);
   EXPECT_TRUE(sfx.IsPlaying());

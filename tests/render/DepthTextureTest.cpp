@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "RenderFixture.h"
-#include "engine/render/DepthTexture.h"
 #include "engine/resources/Json.h"
 
 using namespace engine;
@@ -18,6 +17,7 @@ class DepthTexture : public testsupport::RenderFixture {
   struct Shot {
     Image image;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box's screen rectangle
+    int nx0 = 0, ny0 = 0, nx1 = 0, ny1 = 0;  // the water within 0.8 m of its foot, on screen
   };
 
   // One frame on a fresh engine (the water's waves start from the same moment).
@@ -35,14 +35,19 @@ class DepthTexture : public testsupport::RenderFixture {
     Shot s;
     s.image = Frame();
     const float k = static_cast<float>(s.image.width) / 160.0f;  // screen points are window pixels
-    s.x0 = s.y0 = 1 << 20;
-    s.x1 = s.y1 = -(1 << 20);
+    s.x0 = s.y0 = s.nx0 = s.ny0 = 1 << 20;
+    s.x1 = s.y1 = s.nx1 = s.ny1 = -(1 << 20);
     for (int c = 0; c < 8; ++c) {
       const Vec3 corner = box + Vec3(c & 1 ? half.x : -half.x, c & 2 ? half.y : -half.y, c & 4 ? half.z : -half.z);
       const Vec3 p = cam->WorldToScreenPoint(corner) * k;
       s.x0 = std::min(s.x0, int(p.x) - 1), s.x1 = std::max(s.x1, int(p.x) + 2);
       s.y0 = std::min(s.y0, int(p.y) - 1), s.y1 = std::max(s.y1, int(p.y) + 2);
+      const float reach = half.x + 0.8f;
+      const Vec3 n = cam->WorldToScreenPoint(box + Vec3(c & 1 ? reach : -reach, c & 2 ? 0.1f : -0.1f, c & 4 ? reach : -reach)) * k;
+      s.nx0 = std::min(s.nx0, int(n.x) - 1), s.nx1 = std::max(s.nx1, int(n.x) + 2);
+      s.ny0 = std::min(s.ny0, int(n.y) - 1), s.ny1 = std::max(s.ny1, int(n.y) + 2);
     }
+    s.nx0 = std::min(s.nx0, s.x0), s.nx1 = std::max(s.nx1, s.x1), s.ny0 = std::min(s.ny0, s.y0), s.ny1 = std::max(s.ny1, s.y1);
     return s;
   }
 
@@ -80,7 +85,7 @@ class DepthTexture : public testsupport::RenderFixture {
         const int gain = Brightness(on.image, x, y) - Brightness(off.image, x, y);
         darker += gain <= 0 ? 1 : 0;
         strong += gain > 60 ? 1 : 0;
-        distant += x >= on.x0 - 12 && x < on.x1 + 12 && y >= on.y0 - 12 && y < on.y1 + 12 ? 0 : 1;
+        distant += x >= on.nx0 && x < on.nx1 && y >= on.ny0 && y < on.ny1 ? 0 : 1;
       }
     EXPECT_EQ(darker, 0) << "foam only brightens";
     EXPECT_EQ(distant, 0) << "changed pixels far from the box";
@@ -121,7 +126,7 @@ TEST_F(DepthTexture, FoamShowsOnEveryKindOfTarget) {
     if (c.msaa > 0 && renderer->MsaaSamples() == 0) continue;  // the driver offers none
     const Shot on = Render(true, Camera::kDepth, c.scale, c.msaa);
     EXPECT_EQ(renderer->DrewToWindow(), c.direct);
-    EXPECT_EQ(renderer->Stats().depthCopies, 1);
+    EXPECT_EQ(renderer->Stats().foamCasters, 1);
     // Just below the box's foot on screen, a brighter band of water.
     const int cx = (on.x0 + on.x1) / 2, w = on.image.width;
     int brighter = 0;
@@ -132,56 +137,67 @@ TEST_F(DepthTexture, FoamShowsOnEveryKindOfTarget) {
   }
 }
 
-TEST_F(DepthTexture, NoTextureIsKeptUnlessTheCameraAsksForOne) {
+// The water learns what stands in it only when the camera asks for the effect,
+// only while it is in view, and only from what crosses its surface; the foam
+// costs no draw call.
+TEST_F(DepthTexture, TheWaterFoamsAroundWhatCrossesItsSurfaceOnlyWithTheMode) {
   Camera* cam = AddCamera({0, 3, -3}, {35, 0, 0});
   MeshRenderer* water =
       AddMesh({{"shape", "plane"}, {"size", {30, 30}}}, Colored("water", Color(0.1f, 0.45f, 0.8f)), {0, 0, 4});
-  AddMesh({{"shape", "box"}, {"size", {1, 1, 1}}}, Colored("lit", Color(1, 0, 0)), {0, 0, 2.5f});
+  MeshRenderer* box = AddMesh({{"shape", "box"}, {"size", {1, 1, 1}}}, Colored("lit", Color(1, 0, 0)), {0, 0, 2.5f});
+  // A wide dome (scenery merged into one mesh is as large): its bounds are no footprint.
+  MeshRenderer* dome = AddMesh({{"shape", "sphere"}, {"radius", 8}}, Colored("lit", Color(0, 1, 0)), {40, 0, 40});
   struct Step {
     const char* name;
     int mode;
-    bool waterInView;
-    bool kept;
-    int copies;
+    Vec3 water, box, dome;
+    int casters;
   };
+  const Vec3 pool(0, 0, 4), standing(0, 0, 2.5f), away(40, 0, 40);
   const Step steps[] = {
-      {"none", Camera::kDepthNone, true, false, 0},
-      {"depth", Camera::kDepth, true, true, 1},
-      {"depth, nothing in view reads it", Camera::kDepth, false, true, 0},
-      {"depth and normals", Camera::kDepthNormals, true, true, 1},
-      {"motion vectors", Camera::kMotionVectors, true, true, 1},
-      {"none again", Camera::kDepthNone, true, false, 0},
+      {"none", Camera::kDepthNone, pool, standing, away, 0},
+      {"depth", Camera::kDepth, pool, standing, away, 1},
+      {"depth, no water in view", Camera::kDepth, {0, 0, -40}, standing, away, 0},
+      {"depth, the box above the water", Camera::kDepth, pool, {0, 0.8f, 2.5f}, away, 0},
+      {"depth, the box under the water", Camera::kDepth, pool, {0, -0.8f, 2.5f}, away, 0},
+      {"depth, a wide dome in the water too", Camera::kDepth, pool, standing, {6, 0, 12}, 1},
+      {"depth and normals", Camera::kDepthNormals, pool, standing, away, 1},
+      {"motion vectors", Camera::kMotionVectors, pool, standing, away, 1},
+      {"none again", Camera::kDepthNone, pool, standing, away, 0},
   };
   int draws = -1;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     cam->depthTextureMode = s.mode;
-    water->GetTransform().SetPosition(s.waterInView ? Vec3(0, 0, 4) : Vec3(0, 0, -40));
+    water->GetTransform().SetPosition(s.water);
+    box->GetTransform().SetPosition(s.box);
+    dome->GetTransform().SetPosition(s.dome);
     Frame();
-    EXPECT_EQ(renderer->HasDepthTexture(), s.kept);
-    EXPECT_EQ(renderer->Stats().depthCopies, s.copies);
-    if (!s.waterInView) continue;
+    EXPECT_EQ(renderer->Stats().foamCasters, s.casters);
+    if (s.water != pool || s.box != standing || s.dome != away) continue;
     if (draws < 0) draws = renderer->Stats().drawCalls;
-    EXPECT_EQ(renderer->Stats().drawCalls, draws) << "the copy is no draw, and the water is still one";
+    EXPECT_EQ(renderer->Stats().drawCalls, draws) << "the foam is no draw, and the water is still one";
   }
 }
 
-// The copy's texture takes the scene depth's own format (a blit needs equal ones),
-// the window's included: a window whose depth has no copy format is drawn through
-// an offscreen target, a full-screen copy more per frame.
-TEST(DepthCopyFormat, EveryDepthBufferAWindowOrTargetMayHave) {
-  struct Case {
-    int bits;
-    bool isFloat, stencil;
-    unsigned int format;
-  } cases[] = {
-      {24, false, false, 0x81A6 /* DEPTH_COMPONENT24 */}, {24, false, true, 0x88F0 /* DEPTH24_STENCIL8 */},
-      {32, false, false, 0x81A7 /* DEPTH_COMPONENT32 */}, {32, true, false, 0x8CAC /* DEPTH_COMPONENT32F */},
-      {32, true, true, 0x8CAD /* DEPTH32F_STENCIL8 */},   {16, false, false, 0x81A5 /* DEPTH_COMPONENT16 */},
-      {16, false, true, 0},                               {8, false, false, 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(engine::DepthCopyFormat(c.bits, c.isFloat, c.stencil), c.format) << c.bits << " bits";
+// More things in the water than its shader holds: the nearest ones foam.
+TEST_F(DepthTexture, ACrowdedPoolFoamsAroundTheNearestSixteen) {
+  Camera* cam = AddCamera({0, 3, -3}, {35, 0, 0});
+  cam->depthTextureMode = Camera::kDepth;
+  AddMesh({{"shape", "plane"}, {"size", {30, 30}}}, Colored("water", Color(0.1f, 0.45f, 0.8f)), {0, 0, 4});
+  for (int i = 0; i < 20; ++i)
+    AddMesh({{"shape", "box"}, {"size", {0.3, 1, 0.3}}}, Colored("lit", Color(1, 0, 0)),
+            {static_cast<float>(i % 5) - 2.0f, 0, 2.0f + static_cast<float>(i / 5)});
+  const Image all = Frame();
+  EXPECT_EQ(renderer->Stats().foamCasters, 16);
+  // The four farthest (the back row's outer ones) get no foam: the water beside
+  // the rightmost looks as without the mode; in front of the nearest it foams.
+  cam->depthTextureMode = Camera::kDepthNone;
+  const Image none = Frame();
+  const float k = static_cast<float>(all.width) / 160.0f;
+  const Vec3 back = cam->WorldToScreenPoint({2.3f, 0, 5}) * k, front = cam->WorldToScreenPoint({0, 0, 1.75f}) * k;
+  EXPECT_EQ(Brightness(all, int(back.x), int(back.y)), Brightness(none, int(back.x), int(back.y)));
+  EXPECT_GT(Brightness(all, int(front.x), int(front.y)), Brightness(none, int(front.x), int(front.y)) + 20);
 }
 
 }  // namespace

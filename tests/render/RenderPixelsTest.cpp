@@ -322,8 +322,8 @@ TEST_F(RenderPixels, FogTintsFarSurfacesOnlyWhenOn) {
 namespace {
 
 // The slide's running water: its ripples move from frame to frame, and unlike
-// the pool's water it never asks for the scene's depth, even under a camera
-// that keeps a depth texture.
+// the pool's water it never foams around what stands in it, even under a
+// camera that asks for depth effects.
 TEST_F(RenderPixels, StreamWaterMovesOverTimeWithoutACopyOfTheSceneDepth) {
   Camera* cam = AddCamera({0, 3, -2}, {45, 0, 0});
   cam->depthTextureMode = Camera::kDepth;
@@ -332,8 +332,9 @@ TEST_F(RenderPixels, StreamWaterMovesOverTimeWithoutACopyOfTheSceneDepth) {
   sun->AddComponent<Light>();
   AddMesh({{"shape", "plane"}, {"size", {6, 12}}}, Colored("stream", Color(0.36f, 0.78f, 0.96f)), {0, 0, 4});
 
+  AddMesh({{"shape", "box"}, {"size", {0.3, 0.3, 0.3}}}, Colored("lit", Color(1, 0, 0)), {1.1f, 0, 1});
   const Image first = Frame();
-  EXPECT_EQ(renderer->Stats().depthCopies, 0);
+  EXPECT_EQ(renderer->Stats().foamCasters, 0);
   EXPECT_GT(first.Share(40, 100, 120, 200, testsupport::Bluish), 0.5) << "water, crests aside";
   Image later;
   for (int i = 0; i < 10; ++i) later = Frame();
@@ -342,9 +343,9 @@ TEST_F(RenderPixels, StreamWaterMovesOverTimeWithoutACopyOfTheSceneDepth) {
     for (int x = 40; x < 120; ++x) changed += std::abs(first.At(x, y)[0] - later.At(x, y)[0]) > 6;
   EXPECT_GT(changed, 80 * 100 / 10) << "the ripples travel";
 
-  AddMesh({{"shape", "plane"}, {"size", {1, 1}}}, Colored("water", Color(0.2f, 0.7f, 0.9f)), {0, 0.01f, 4});
+  AddMesh({{"shape", "plane"}, {"size", {1, 1}}}, Colored("water", Color(0.2f, 0.7f, 0.9f)), {1.1f, 0.01f, 1});
   Frame();
-  EXPECT_EQ(renderer->Stats().depthCopies, 1) << "the pool's water still reads the depth";
+  EXPECT_EQ(renderer->Stats().foamCasters, 1) << "the pool's water still foams around the box";
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class RenderTest : public uitest::UiFixture {
         if (Lit(x, y)) (r.Contains({x + 0.5f, y + 0.5f}) ? in : out)++;
     return {in, out};
   }
+  void ExpectALegibleH(engine::SceneObject* root);
   std::unique_ptr<engine::Window> gl;
   std::vector<uint8_t> pixels;
 };
@@ -76,6 +77,23 @@ TEST_F(RenderTest, TextDrawsALegibleLetterInsideItsRectangle) {
       Element("Label", R"("sizeDelta": [600, 400])", R"({"type": "Text", "text": "H", "fontSize": 300})")));
   Render();
   Save("text-H");
+  ExpectALegibleH(root);
+}
+
+// The atlas's texture grows with the glyphs: a big letter after a few small ones
+// lands below the rows the texture first had, and reads as well.
+TEST_F(RenderTest, ALetterThatGrowsTheAtlasIsAsLegible) {
+  auto* root = Build(uitest::CanvasWith(
+      Element("Label", R"("sizeDelta": [600, 400])", R"({"type": "Text", "text": "small", "fontSize": 30})")));
+  Render();
+  auto* label = FindComponent<engine::Text>(root, "Label");
+  label->text = "H";
+  label->fontSize = 300;
+  Render();
+  ExpectALegibleH(root);
+}
+
+void RenderTest::ExpectALegibleH(engine::SceneObject* root) {
   const auto r = FindComponent<engine::RectTransform>(root, "Label")->ScreenRect();
   const auto [in, out] = LitInsideOutside(r);
   EXPECT_GT(in, 2000);
