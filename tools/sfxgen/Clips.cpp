@@ -306,13 +306,7 @@ Clip WaterStream() {
       }
   }
   Clip c{"WaterStream", {std::move(m.l.s), std::move(m.r.s)}, true};
-  for (auto& ch : c.channels) {
-    double mean = 0;
-    for (double v : ch) mean += v;
-    mean /= static_cast<double>(ch.size());
-    for (double& v : ch) v -= mean;
-  }
-  Normalise(c.channels);
+  FinishLoop(c);
   return c;
 }
 
