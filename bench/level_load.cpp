@@ -55,7 +55,6 @@ class LevelBench {
  public:
   LevelBench() : eng_(Headless()) {
     Log::SetConsoleLevel(LogLevel::Error);
-    ForgetGameSingletons();
     BootGame(eng_);
     while (!(UIManager::Instance() && UIManager::Instance()->Booted())) eng_.RunFrame();
     gm_ = GameManager::Instance();

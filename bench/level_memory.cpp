@@ -25,7 +25,6 @@ double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (102
 void BM_LevelsHeap(benchmark::State& state) {
   Log::SetConsoleLevel(LogLevel::Error);
   for (auto _ : state) {
-    ForgetGameSingletons();
     EngineConfig c;
     c.headless = c.noRender = true;
     c.fixedDt = 1.0 / 60.0;

@@ -39,7 +39,6 @@ void BM_Race(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      ForgetGameSingletons();
       Engine eng(Headless(static_cast<uint64_t>(state.iterations()) + 1, static_cast<int>(state.range(0))));
       Autopilot autopilot;
       eng.AddInputSource(&autopilot);

@@ -100,14 +100,3 @@ void RegisterGameComponents() {
       .Field("position", &EnemyMovement::position)
       .Field("layer", &EnemyMovement::layer);
 }
-
-void ForgetGameSingletons() {
-  GameManager::ResetForTests();
-  AdsManager::ResetForTests();
-  ResourceManager::ResetForTests();
-  AudioManager::ResetForTests();
-  RideSound::ResetForTests();
-  ParticleManager::ResetForTests();
-  UIManager::ResetForTests();
-  Chronos::chronosInit = false;
-}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
+#include "engine/loop/EngineLocal.h"
 #include "engine/loop/FramePacer.h"
 #include "engine/loop/Service.h"
 #include "engine/loop/Time.h"
@@ -17,8 +18,6 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
-
-class EngineLocals;
 
 /// Something that feeds input each frame (platform events, a script, the autopilot).
 class InputSource {
@@ -82,6 +81,7 @@ class Engine {
   void RunFrames(long long n);
 
  private:
+  friend const EngineParts* CurrentEngineParts();
   struct ServiceEntry {
     std::type_index type;
     std::unique_ptr<Service> service;
@@ -98,6 +98,7 @@ class Engine {
   void WaitForNextFrame();
 
   EngineConfig config_;
+  EngineParts parts_;
   std::unique_ptr<EngineLocals> locals_;
   std::string dataDir_;
   Clocks clocks_;

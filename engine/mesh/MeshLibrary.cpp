@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/loop/EngineLocal.h"
 #include "engine/mesh/MeshShapes.h"
 #include "engine/platform/NumberText.h"
 #include "engine/resources/Json.h"
@@ -27,8 +28,12 @@ const std::unordered_map<std::string, Generator>& Generators() {
   return table;
 }
 
-std::mutex g_mutex;
-std::unordered_map<std::string, MeshHandle> g_cache;  // canonical description text -> mesh
+// The engine's meshes by description; loading threads build meshes too.
+struct MeshCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, MeshHandle> meshes;  // canonical description text -> mesh
+};
+MeshCache& Meshes() { return EngineLocal<MeshCache>(); }
 
 // A text equal for equal descriptions whatever their member order (members
 // sorted by name), and different for different ones: lengths go before names
@@ -96,8 +101,9 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   std::string key;
   AppendKey(description, key);
   {
-    std::lock_guard lock(g_mutex);
-    if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+    MeshCache& cache = Meshes();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.meshes.find(key); it != cache.meshes.end()) return it->second;
   }
   MeshData mesh;
   if (shape == "compound") {
@@ -113,8 +119,9 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     return nullptr;
   }
   auto handle = std::make_shared<const MeshData>(std::move(mesh));
-  std::lock_guard lock(g_mutex);
-  return g_cache.emplace(key, std::move(handle)).first->second;
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  return cache.meshes.emplace(key, std::move(handle)).first->second;
 }
 
 // Many placed copies of other shapes as one mesh, so static scenery draws in a
@@ -185,13 +192,15 @@ bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::str
 }
 
 void MeshLibrary::ReleaseUnused() {
-  std::lock_guard lock(g_mutex);
-  std::erase_if(g_cache, [](const auto& e) { return e.second.use_count() == 1; });
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  std::erase_if(cache.meshes, [](const auto& e) { return e.second.use_count() == 1; });
 }
 
 size_t MeshLibrary::CachedCount() {
-  std::lock_guard lock(g_mutex);
-  return g_cache.size();
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  return cache.meshes.size();
 }
 
 }  // namespace engine

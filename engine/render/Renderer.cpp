@@ -17,6 +17,7 @@
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderProxies.h"
 #include "engine/loop/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
@@ -202,7 +203,7 @@ struct Renderer::Gl {
   };
   std::vector<DrawItem> items;
   std::vector<IndexRange> ranges;
-  std::vector<const MeshRenderer*> casters;
+  std::vector<const RenderProxy*> casters;
   std::vector<Receiver> receivers;
   std::vector<Instance> instances;
   std::vector<QuadVertex> quadVertices;
@@ -379,9 +380,18 @@ struct Renderer::Gl {
     foamCandidates.clear();
     waterBounds.clear();
     const MaterialHandle& fallback = Materials::Fallback();
-    for (MeshRenderer* r : MeshRenderer::All()) {
-      if (!r->IsActiveAndEnabled()) continue;
-      const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    Scene* scene = Scene::ActivePtr();
+    if (!scene) return;
+    for (RenderProxy& p : RenderProxiesOf(*scene).All()) {
+      MeshRenderer* r = p.renderer;
+      if (!r->IsActiveAndEnabled()) continue;  // destroyed this frame: it leaves the list at the flush
+      const SceneObject& object = r->GetObject();
+      if (p.dirty || p.componentsVersion != object.ComponentsVersion()) {
+        p.filter = object.GetComponent<MeshFilter>();
+        p.componentsVersion = object.ComponentsVersion();
+        p.dirty = false;
+      }
+      const MeshFilter* filter = p.filter;
       const MeshData* mesh = filter && filter->mesh ? filter->mesh.get() : nullptr;
       const bool broken = !mesh || r->materials.empty();
       if (broken && !r->warned_) {
@@ -392,19 +402,19 @@ struct Renderer::Gl {
       const MeshHandle& handle = mesh ? filter->mesh : fallbackMesh;
       const Transform& t = r->GetTransform();
       const Mat4& model = t.LocalToWorld();
-      if (r->boundsVersion_ != t.Version() || r->boundsMesh_ != handle.get()) {
+      if (p.boundsVersion != t.Version() || p.boundsMesh != handle.get()) {
         // World bounds of the local box: centre moved, extents through |M|.
         const Vec3 c = (handle->boundsMin + handle->boundsMax) * 0.5f;
         const Vec3 e = (handle->boundsMax - handle->boundsMin) * 0.5f;
         const Vec3 wc = Vec3(model * Vec4(c, 1));
         const Vec3 we = glm::abs(Vec3(model[0])) * e.x + glm::abs(Vec3(model[1])) * e.y + glm::abs(Vec3(model[2])) * e.z;
-        r->worldMin_ = wc - we;
-        r->worldMax_ = wc + we;
-        r->boundsVersion_ = t.Version();
-        r->boundsMesh_ = handle.get();
+        p.worldMin = wc - we;
+        p.worldMax = wc + we;
+        p.boundsVersion = t.Version();
+        p.boundsMesh = handle.get();
       }
-      if (r->castShadow) casters.push_back(r);
-      if (!BoxVisible(planes, r->worldMin_, r->worldMax_)) {
+      if (r->castShadow) casters.push_back(&p);
+      if (!BoxVisible(planes, p.worldMin, p.worldMax)) {
         ++stats.culledRenderers;
         continue;
       }
@@ -415,7 +425,7 @@ struct Renderer::Gl {
         continue;
       }
       ++stats.visibleRenderers;
-      const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
+      const float depth = glm::dot((p.worldMin + p.worldMax) * 0.5f - v.eye, v.forward);
       bool opaque = false, water = false;
       const size_t count = broken ? 1 : r->materials.size();
       for (size_t i = 0; i < count; ++i) {
@@ -426,12 +436,12 @@ struct Renderer::Gl {
         water = water || program == kProgWater;
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
-      if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
+      if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, p.worldMin, p.worldMax});
       if (water)
-        waterBounds.emplace_back(r->worldMin_, r->worldMax_);
-      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, r->worldMin_, r->worldMax_))
-        foamCandidates.push_back({r->worldMin_, r->worldMax_, FootprintRadius(*handle, r->worldMin_, r->worldMax_),
-                                  glm::length(glm::clamp(v.eye, r->worldMin_, r->worldMax_) - v.eye)});
+        waterBounds.emplace_back(p.worldMin, p.worldMax);
+      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, p.worldMin, p.worldMax))
+        foamCandidates.push_back({p.worldMin, p.worldMax, FootprintRadius(*handle, p.worldMin, p.worldMax),
+                                  glm::length(glm::clamp(v.eye, p.worldMin, p.worldMax) - v.eye)});
     }
   }
 
@@ -494,9 +504,9 @@ struct Renderer::Gl {
     quadVertices.clear();
     quadBatches.clear();
     const int shadowFirst = 0;
-    for (const MeshRenderer* c : casters) {
-      const Vec3 centre = (c->worldMin_ + c->worldMax_) * 0.5f;
-      const Vec3 half = (c->worldMax_ - c->worldMin_) * 0.5f;
+    for (const RenderProxy* c : casters) {
+      const Vec3 centre = (c->worldMin + c->worldMax) * 0.5f;
+      const Vec3 half = (c->worldMax - c->worldMin) * 0.5f;
       float best = 40.0f;
       Vec3 hitN(0, 1, 0);
       bool hit = false;

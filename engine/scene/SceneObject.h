@@ -68,6 +68,8 @@ class SceneObject {
   template <class T> T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Changes whenever a component is added or goes (what GetComponent finds may differ).
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
   Liveness& life() { return life_; }
   const Liveness& life() const { return life_; }
 
@@ -87,6 +89,7 @@ class SceneObject {
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool keep_ = false;
+  uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

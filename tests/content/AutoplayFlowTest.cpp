@@ -49,7 +49,6 @@ class AutoplayRun {
     config.dataDir = testsupport::FreshDir("autoplay");
     config.resourcesDir = resources;
     reportPath = config.dataDir + "/report.jsonl";
-    ForgetGameSingletons();
     eng = std::make_unique<Engine>(config);
     eng->AddInputSource(&autopilot);
     eng->AddInputSource(&thief);

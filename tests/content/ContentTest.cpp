@@ -99,7 +99,6 @@ RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopil
     store.Flush();
   }
   const std::string report = config.dataDir + "/report.jsonl";
-  ForgetGameSingletons();
   Engine eng(config);
   Autopilot autopilot(strategy);
   eng.AddInputSource(&autopilot);

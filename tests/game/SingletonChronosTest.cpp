@@ -29,10 +29,7 @@ class SpineTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    TestManager::ResetForTests();
-    AdsManager::ResetForTests();
     SocialSdk::Reset();
-    Chronos::chronosInit = false;
     Brevix::isDebugBuild = true;
   }
 };
@@ -50,6 +47,24 @@ TEST_F(SpineTest, SingletonFindsCreatesAndRespectsQuitting) {
   RunFrames(1);
   EXPECT_EQ(TestManager::Instance(), nullptr);
   EXPECT_EQ(scene().FindObjectOfType<TestManager>(), nullptr);
+}
+
+// A process runs one engine after another: the next starts with no instance
+// and not quitting, with no reset list anywhere (the managers register theirs).
+TEST_F(SpineTest, ManagersAndChronosAreForgottenWhenTheNextEngineStarts) {
+  TestManager* first = TestManager::Instance();
+  ASSERT_NE(first, nullptr);
+  Chronos::WaitOnSecond([] {}, 0);
+  scene().Destroy(&first->GetObject());  // quitting from now on
+  RunFrames(1);
+  ASSERT_TRUE(Chronos::chronosInit);
+  ASSERT_EQ(TestManager::Instance(), nullptr);
+
+  Boot();
+  EXPECT_FALSE(Chronos::chronosInit);
+  TestManager* next = TestManager::Instance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(&next->GetObject().GetScene(), &scene());
 }
 
 // The creation hook runs inside Instance(); asking again there deadlocked.

@@ -63,7 +63,6 @@ TEST(ScreenLayoutTest, NoScreenOverlapsOrLeavesTheSafeAreaOnAnyPhone) {
     config.safeArea = size.safe;
     config.dataDir = testsupport::FreshDir("layout" + phone);
     config.resourcesDir = FLUME_RESOURCES_DIR;
-    ForgetGameSingletons();
     engine::Engine eng(config);
     ASSERT_TRUE(BootGame(eng));
     UIManager* ui = nullptr;

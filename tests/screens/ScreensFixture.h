@@ -62,7 +62,6 @@ class ScreensTest : public GameFixture {
       engine::EngineConfig config;
       config.resourcesDir = resources;
       config.dataDir = data;
-      ForgetGameSingletons();
       Boot(config);
     }
     engine->AddInputSource(&finger);

@@ -34,7 +34,6 @@ class GameFixture : public EngineFixture {
   void InstallGame() {
     RegisterGameComponents();
     engine::InstallStandardServices(*engine);
-    ForgetGameSingletons();
     engine::SocialSdk::Reset();
   }
 };
