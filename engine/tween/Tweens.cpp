@@ -136,8 +136,7 @@ Tweens& Tweens::Instance() {
     if (auto* t = e->GetService<Tweens>()) return *t;
     return InstallTweens(*e);
   }
-  static Tweens detached;  // no engine: tweens are kept but never advance
-  return detached;
+  return EngineLocal<Tweens>();  // no engine: tweens are kept (until one starts) but never advance
 }
 
 Tweens& InstallTweens(Engine& engine) {
