@@ -1,7 +1,9 @@
 #pragma once
 // The application object: owns the scene, clocks, routines, input, preferences
 // and services, and runs the frame loop. One Engine is current at a time; the
-// static facades (Time, Input, Prefs, Scene::Active) read it.
+// static facades (Time, Input, Prefs, Scene::Active, EngineLocal) read it
+// through the one current-engine pointer (CurrentEngineParts). As it starts it
+// runs the resets that static game state registered (EngineStart.h).
 
 #include <memory>
 #include <typeindex>

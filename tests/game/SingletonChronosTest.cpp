@@ -30,7 +30,6 @@ class SpineTest : public testsupport::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     SocialSdk::Reset();
-    Brevix::isDebugBuild = true;
   }
 };
 
@@ -50,7 +49,8 @@ TEST_F(SpineTest, SingletonFindsCreatesAndRespectsQuitting) {
 }
 
 // A process runs one engine after another: the next starts with no instance
-// and not quitting, with no reset list anywhere (the managers register theirs).
+// and not quitting, Chronos not yet started and the debug log gate open, with
+// no reset list anywhere (each registers its own).
 TEST_F(SpineTest, ManagersAndChronosAreForgottenWhenTheNextEngineStarts) {
   TestManager* first = TestManager::Instance();
   ASSERT_NE(first, nullptr);
@@ -59,9 +59,11 @@ TEST_F(SpineTest, ManagersAndChronosAreForgottenWhenTheNextEngineStarts) {
   RunFrames(1);
   ASSERT_TRUE(Chronos::chronosInit);
   ASSERT_EQ(TestManager::Instance(), nullptr);
+  Brevix::isDebugBuild = false;  // as the log gate's test leaves it
 
   Boot();
   EXPECT_FALSE(Chronos::chronosInit);
+  EXPECT_TRUE(Brevix::isDebugBuild);
   TestManager* next = TestManager::Instance();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(&next->GetObject().GetScene(), &scene());
