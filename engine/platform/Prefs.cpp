@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/platform/Json.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WebSaveSync.h"
-#include "engine/resources/Json.h"
-#include "engine/resources/JsonLimits.h"
 
 namespace engine {
 

@@ -5,6 +5,8 @@
 // scene and services are gone, so a second engine in one process starts out as
 // the first did. With no engine running, a stand-in store serves (tools, code
 // run before the engine); it is emptied whenever an engine starts. Main thread only.
+// It stands below every module, so that any of them may keep state here; the
+// engine object (engine/loop) defines Current() and Standalone().
 
 #include <memory>
 #include <typeindex>
