@@ -1,7 +1,5 @@
 #include "engine/loop/Engine.h"
 
-#include <SDL2/SDL.h>
-
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -11,14 +9,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/loop/Analytics.h"
 #include "engine/loop/Application.h"
-#include "engine/loop/EngineLocal.h"
 #include "engine/loop/WebMainLoop.h"
-#include "engine/platform/Analytics.h"
 #include "engine/loop/EngineStart.h"
 #include "engine/platform/Assert.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SaveFolder.h"
 #include "engine/platform/SocialSdk.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
@@ -30,14 +29,7 @@ namespace {
 std::atomic<Engine*> g_engine{nullptr};
 
 std::string ChooseDataDir(const EngineConfig& config) {
-  if (!config.dataDir.empty()) return config.dataDir;
-  if (char* path = SDL_GetPrefPath("FlumeRush", "FlumeRush")) {
-    std::string dir = path;
-    SDL_free(path);
-    if (!dir.empty() && dir.back() == '/') dir.pop_back();
-    return dir;
-  }
-  return ".flumerush";
+  return config.dataDir.empty() ? UserDataFolder(config.productName) : config.dataDir;
 }
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/loop/FramePacer.h"
 #include "engine/loop/Service.h"
 #include "engine/loop/Time.h"

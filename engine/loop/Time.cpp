@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // A mesh description as a template field: checked (and built) when the template
 // loads, so a bad shape or parameter is a load error naming the JSON location.
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {

@@ -1,29 +1,30 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/mesh/MeshShapes.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/NumberText.h"
-#include "engine/resources/Json.h"
 
 namespace engine {
 
 namespace {
-using Generator = MeshData (*)(shapes::ShapeParams&);
-
-const std::unordered_map<std::string, Generator>& Generators() {
-  static const std::unordered_map<std::string, Generator> table = {
-      {"box", shapes::Box},         {"sphere", shapes::Sphere}, {"capsule", shapes::Capsule},
-      {"cylinder", shapes::Cylinder}, {"plane", shapes::Plane}, {"disc", shapes::Disc},
-      {"torus", shapes::Torus},     {"ramp", shapes::Ramp},     {"trough", shapes::Trough},
+// The shapes descriptions may name, built-in and registered; guarded by g_mutex.
+std::map<std::string, MeshShape>& Shapes() {
+  static std::map<std::string, MeshShape> table = {
+      {"box", shapes::Box},           {"sphere", shapes::Sphere}, {"capsule", shapes::Capsule},
+      {"cylinder", shapes::Cylinder}, {"plane", shapes::Plane},   {"disc", shapes::Disc},
+      {"torus", shapes::Torus},       {"ramp", shapes::Ramp},
   };
   return table;
 }
@@ -85,6 +86,15 @@ void AppendKey(const Json& j, std::string& out) {
 }
 }  // namespace
 
+void MeshLibrary::RegisterShape(const std::string& name, MeshShape shape) {
+  if (name == "compound" || !shape) {
+    Log::Error("Mesh shape \"" + name + "\" cannot be registered: " + (shape ? "the name is the library's own" : "no generator"));
+    return;
+  }
+  std::lock_guard lock(g_mutex);
+  Shapes()[name] = shape;
+}
+
 MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   error.clear();
   if (!description.is_object() || !description.contains("shape") || !description["shape"].is_string()) {
@@ -92,10 +102,18 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     return nullptr;
   }
   const std::string shape = description["shape"].get<std::string>();
-  const auto gen = Generators().find(shape);
-  if (gen == Generators().end() && shape != "compound") {
-    error = "unknown shape \"" + shape + "\" (box, sphere, capsule, cylinder, plane, disc, torus, ramp, trough, compound)";
-    return nullptr;
+  MeshShape generate = nullptr;
+  if (shape != "compound") {
+    std::lock_guard lock(g_mutex);
+    const auto& table = Shapes();
+    if (auto it = table.find(shape); it != table.end()) {
+      generate = it->second;
+    } else {
+      std::string known;
+      for (const auto& [name, unused] : table) known += name + ", ";
+      error = "unknown shape \"" + shape + "\" (" + known + "compound)";
+      return nullptr;
+    }
   }
   // Member order must not split identical meshes.
   std::string key;
@@ -110,7 +128,7 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     if (!BuildCompound(description, mesh, error)) return nullptr;
   } else {
     shapes::ShapeParams params(description, shape);
-    mesh = gen->second(params);
+    mesh = generate(params);
     if (!params.Finish(error)) return nullptr;
   }
   std::string why;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/loop/EngineLocal.h"
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLocal.h"
 #include "engine/scene/SceneObject.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {

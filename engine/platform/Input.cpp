@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 
 namespace engine {
 

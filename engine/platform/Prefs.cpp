@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WebSaveSync.h"
-#include "engine/resources/Json.h"
-#include "engine/resources/JsonLimits.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 
 #ifdef __EMSCRIPTEN__

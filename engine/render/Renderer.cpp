@@ -8,24 +8,25 @@
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/PlatformEvents.h"
+#include "engine/loop/Time.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderProxies.h"
 #include "engine/loop/Time.h"
+#include "engine/render/RenderProxies.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
-#include "engine/resources/Json.h"
 
 namespace engine {
 
@@ -33,10 +34,12 @@ namespace {
 // Lit and unlit come in variants: with the material's texture or without, with
 // fog or without. Only the plain lit program is compiled with the renderer (it
 // proves the context works); every other one when a frame first needs it.
-enum Program {
-  kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
+// The game's surface shaders follow the engine's own programs, one each, in
+// the order of their kinds.
+enum Program : int {
+  kProgLit, kProgUnlit, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
-  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgCount
+  kProgCount
 };
 
 struct Variant {
@@ -46,26 +49,31 @@ struct Variant {
 };
 const Variant kVariants[kProgCount] = {
     {&shaders::kLit, false, true, kProgLit},       {&shaders::kUnlit, false, true, kProgLit},
-    {&shaders::kWater, false, true, kProgLit},     {&shaders::kQuad, false, true, kProgQuad},
-    {&shaders::kSky, false, true, kProgSky},       {&shaders::kLit, true, true, kProgLit},
-    {&shaders::kUnlit, true, true, kProgUnlit},    {&shaders::kLit, false, false, kProgLit},
-    {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
-    {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit},
-    {&shaders::kBoost, false, true, kProgUnlit},     {&shaders::kDeck, false, true, kProgLit},
-    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit}};
+    {&shaders::kQuad, false, true, kProgQuad},     {&shaders::kSky, false, true, kProgSky},
+    {&shaders::kLit, true, true, kProgLit},        {&shaders::kUnlit, true, true, kProgUnlit},
+    {&shaders::kLit, false, false, kProgLit},      {&shaders::kUnlit, false, false, kProgUnlit},
+    {&shaders::kLit, true, false, kProgLitNoFog},  {&shaders::kUnlit, true, false, kProgUnlitNoFog}};
+
+// The registered surface shader drawn by program `p`, or none for the engine's own.
+const SurfaceShader* SurfaceOf(int p) {
+  return p >= kProgCount ? Material::Surface(static_cast<ShaderKind>(kFirstSurfaceKind + p - kProgCount)) : nullptr;
+}
+
+// A surface shader's own program, or its stand-in's (one the engine compiles anyway).
+Variant VariantOf(int p) {
+  if (p < kProgCount) return kVariants[p];
+  const SurfaceShader* surface = SurfaceOf(p);
+  return {surface->source, false, true, surface->standIn == ShaderKind::Unlit ? kProgUnlit : kProgLit};
+}
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
+  if (Material::Surface(m.shader))
+    return static_cast<Program>(kProgCount + static_cast<int>(m.shader) - kFirstSurfaceKind);
   switch (m.shader) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui:
       return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
-    case ShaderKind::Water: return kProgWater;
-    case ShaderKind::Stream: return kProgStream;
-    case ShaderKind::Boost: return kProgBoost;
-    case ShaderKind::Deck: return kProgDeck;
-    case ShaderKind::Pad: return kProgPad;
-    case ShaderKind::Sea: return kProgSea;
     case ShaderKind::Particle: return kProgQuad;
     default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }
@@ -153,8 +161,8 @@ constexpr int kMaxFoamCasters = 16;
 }  // namespace
 
 struct Renderer::Gl {
-  std::unique_ptr<ShaderProgram> programs[kProgCount];
-  bool failed[kProgCount] = {};
+  std::vector<std::unique_ptr<ShaderProgram>> programs = std::vector<std::unique_ptr<ShaderProgram>>(kProgCount);
+  std::vector<char> failed = std::vector<char>(kProgCount, 0);
   bool es = false;
   GpuMeshCache meshes;
   TextureCache textures;
@@ -332,9 +340,13 @@ struct Renderer::Gl {
   // `p`, compiled on first use, or its stand-in when it does not compile; -1 when
   // there is neither (a pass without a program is left out).
   int Available(Program p) {
+    if (static_cast<size_t>(p) >= programs.size()) {
+      programs.resize(static_cast<size_t>(p) + 1);
+      failed.resize(static_cast<size_t>(p) + 1, 0);
+    }
     if (programs[p]) return p;
+    const Variant var = VariantOf(p);
     if (!failed[p]) {
-      const Variant& var = kVariants[p];
       const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
                                   (var.fogged ? "" : shaders::kNoFogDefine);
       const std::string name =
@@ -343,7 +355,7 @@ struct Renderer::Gl {
       failed[p] = !programs[p];
       if (programs[p]) return p;
     }
-    return kVariants[p].standIn != p ? Available(kVariants[p].standIn) : -1;
+    return var.standIn != p ? Available(var.standIn) : -1;
   }
 
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
@@ -433,7 +445,8 @@ struct Renderer::Gl {
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
         const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
-        water = water || program == kProgWater;
+        const SurfaceShader* surface = SurfaceOf(program);
+        water = water || (surface && surface->foams);
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, p.worldMin, p.worldMax});
@@ -705,6 +718,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   ws.width = config.windowWidth;
   ws.height = config.windowHeight;
   ws.headless = config.headless;
+  ws.title = config.windowTitle;
   auto window = Window::Open(ws);
   if (!window) return nullptr;
   auto r = std::unique_ptr<Renderer>(new Renderer());

@@ -10,7 +10,7 @@
 #include <malloc.h>
 #endif
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"

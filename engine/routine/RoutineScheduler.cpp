@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/routine/RoutineScheduler.h"

@@ -2,7 +2,7 @@
 // SceneLocal<T>(scene): one T per scene, made on first use and gone with the
 // scene, after its objects (see Scene::Locals). Main thread only.
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

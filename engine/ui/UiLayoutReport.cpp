@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/loop/Application.h"
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"

@@ -13,10 +13,10 @@
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
-#include "ui/UIGameplay.h"
 #include "engine/loop/Application.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
+#include "ui/UIGameplay.h"
 
 using namespace engine;
 

@@ -16,8 +16,8 @@
 #include "core/Const.h"
 #include "core/LevelContract.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;

@@ -6,9 +6,9 @@
 #include "core/Chronos.h"
 #include "core/Singleton.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SocialSdk.h"
-#include "engine/resources/Json.h"
 
 #include <fstream>
 

@@ -1,12 +1,12 @@
-#include "engine/platform/Analytics.h"
+#include "engine/loop/Analytics.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 
 namespace engine {
 

@@ -6,6 +6,8 @@
 // the first did. With no engine running, a stand-in store serves (tools, code
 // run before the engine); it is emptied whenever an engine starts. Main thread
 // only, except where a value is made before loading threads start and guards itself.
+// It stands below every module, so that any of them may keep state here; the
+// engine object (engine/loop) defines Current() and Standalone().
 
 #include <array>
 #include <atomic>
