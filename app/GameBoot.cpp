@@ -1,6 +1,6 @@
 #include "app/GameBoot.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"

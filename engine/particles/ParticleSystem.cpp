@@ -7,6 +7,7 @@
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {

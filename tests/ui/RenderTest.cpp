@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "UiFixture.h"
+#include "app/GameRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "core/GameRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace {
