@@ -6,6 +6,7 @@
 #include "engine/mesh/MeshDescription.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/resources/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Scene.h"
 
