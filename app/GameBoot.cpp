@@ -1,7 +1,7 @@
 #include "app/GameBoot.h"
 
 #include "app/GameContent.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"

@@ -18,7 +18,7 @@
 
 #include "ProcessStart.h"
 #include "app/GameBoot.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"

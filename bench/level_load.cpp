@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/GameBoot.h"
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 #include "ui/UIManager.h"

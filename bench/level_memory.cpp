@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"

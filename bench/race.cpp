@@ -10,8 +10,8 @@
 
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 

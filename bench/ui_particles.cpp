@@ -9,7 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "HeadlessWindow.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/particles/ParticleSystem.h"

@@ -19,14 +19,20 @@
 namespace engine {
 
 namespace {
-// The shapes descriptions may name, built-in and registered; guarded by g_mutex.
-std::map<std::string, MeshShape>& Shapes() {
-  static std::map<std::string, MeshShape> table = {
+// The shapes descriptions may name, built-in and registered. A process-wide
+// registry, like the component registry: the game registers its shapes once at
+// start and loading threads read them.
+struct ShapeRegistry {
+  std::mutex mutex;
+  std::map<std::string, MeshShape> shapes = {
       {"box", shapes::Box},           {"sphere", shapes::Sphere}, {"capsule", shapes::Capsule},
       {"cylinder", shapes::Cylinder}, {"plane", shapes::Plane},   {"disc", shapes::Disc},
       {"torus", shapes::Torus},       {"ramp", shapes::Ramp},
   };
-  return table;
+};
+ShapeRegistry& RegisteredShapes() {
+  static ShapeRegistry registry;
+  return registry;
 }
 
 // The engine's meshes by description; loading threads build meshes too.
@@ -91,8 +97,9 @@ void MeshLibrary::RegisterShape(const std::string& name, MeshShape shape) {
     Log::Error("Mesh shape \"" + name + "\" cannot be registered: " + (shape ? "the name is the library's own" : "no generator"));
     return;
   }
-  std::lock_guard lock(g_mutex);
-  Shapes()[name] = shape;
+  ShapeRegistry& registry = RegisteredShapes();
+  std::lock_guard lock(registry.mutex);
+  registry.shapes[name] = shape;
 }
 
 MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
@@ -104,8 +111,9 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   const std::string shape = description["shape"].get<std::string>();
   MeshShape generate = nullptr;
   if (shape != "compound") {
-    std::lock_guard lock(g_mutex);
-    const auto& table = Shapes();
+    ShapeRegistry& registry = RegisteredShapes();
+    std::lock_guard lock(registry.mutex);
+    const auto& table = registry.shapes;
     if (auto it = table.find(shape); it != table.end()) {
       generate = it->second;
     } else {

@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/platform/EngineLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/scene/SceneLocal.h"
 #include "engine/scene/SceneObject.h"
 

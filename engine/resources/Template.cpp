@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Json.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"

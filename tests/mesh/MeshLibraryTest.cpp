@@ -7,6 +7,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/mesh/MeshShapes.h"
+#include "engine/platform/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Scene.h"
 

@@ -8,7 +8,7 @@
 
 #include "RenderFixture.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 using namespace engine;
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 #include "ui/UILose.h"
 #include "ui/UIPause.h"

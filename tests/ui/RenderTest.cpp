@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "UiFixture.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"

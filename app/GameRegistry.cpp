@@ -1,4 +1,4 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 #include "core/AdsManager.h"
 #include "core/Chronos.h"
@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/ui/UiSystem.h"
 #include "race/CameraMovement.h"
 #include "race/EnemyMovement.h"
