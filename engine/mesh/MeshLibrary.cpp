@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "engine/mesh/MeshShapes.h"
-#include "engine/platform/NumberText.h"
 #include "engine/resources/Json.h"
 
 namespace engine {
@@ -32,12 +32,16 @@ std::unordered_map<std::string, MeshHandle> g_cache;  // canonical description t
 
 // A text equal for equal descriptions whatever their member order (members
 // sorted by name), and different for different ones: lengths go before names
-// and strings, numbers are written exactly, integers apart from the others.
+// and strings, numbers are kept exactly, integers apart from the others.
+// Fractional numbers go in as their eight bytes: scenery lists thousands of
+// them, and writing each out as text was most of the cost of a level's meshes.
 void AppendKey(const Json& j, std::string& out) {
   char number[32];
   auto append = [&](const auto& value) {
     if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>) {
-      out += ShortestText(value);  // the browser's library has no floating-point to_chars
+      const double exact = value;
+      std::memcpy(number, &exact, sizeof exact);
+      out.append(number, sizeof exact);
     } else {
       const auto end = std::to_chars(number, number + sizeof number, value).ptr;
       out.append(number, end);
