@@ -102,9 +102,6 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   loadedStage_ = played;
   if (!level) return nullptr;
   loadedLevel_ = level;
-  // The slide's collision tree takes longest: workers build it while the level is
-  // built here (a level prepared ahead has it already).
-  engine::Physics::BuildCollidersAhead(*level);
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }
 
