@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "CommittedClip.h"
@@ -15,6 +16,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/StreamedVoice.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 
 using namespace engine;
 
@@ -146,6 +149,42 @@ TEST_F(MixerStreamTest, TheMixerPlaysOggClipsFromTheirStreams) {
   EXPECT_TRUE(music->IsPlaying()) << "the loop plays on";
   music->Stop();
   EXPECT_FALSE(music->IsPlaying());
+}
+
+// Music that is no sound file logs once and leaves the source silent; music whose
+// sound is damaged after sound headers loads and plays on, whatever it decodes to.
+TEST_F(MixerStreamTest, DamagedMusicOnTheMixerLogsOrPlaysOn) {
+  const std::string dir = testsupport::FreshDir("mixer-bad-music");
+  std::filesystem::create_directories(dir + "/Audio");
+  std::ofstream(dir + "/Audio/NoSound.ogg") << "OggS this is not a sound";
+  std::string garbled = testsupport::ReadBytes(kAudio / "BGM/Race.ogg");
+  for (size_t i = garbled.size() / 8; i < garbled.size(); i += 5) garbled[i] = static_cast<char>(i * 131);
+  std::ofstream(dir + "/Audio/Garbled.ogg", std::ios::binary) << garbled;
+  EngineConfig config;
+  config.resourcesDir = dir;
+  Boot(config);
+  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
+  Install();
+  if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
+  auto* music = scene().CreateObject("Music")->AddComponent<AudioSource>();
+  music->playOnAwake = false;
+  music->loop = true;
+  {
+    LogCapture log;
+    EXPECT_FALSE(Audio::LoadClip("Audio/NoSound"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  }
+  music->Play();  // no clip: nothing plays, nothing breaks
+  EXPECT_FALSE(music->IsPlaying());
+
+  music->clip = Audio::LoadClip("Audio/Garbled");
+  ASSERT_TRUE(music->clip) << "its headers are whole";
+  music->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RunFrames(3);
+  EXPECT_TRUE(music->IsPlaying()) << "the loop plays on";
+  music->Stop();
+  Resources::SetRoot(FLUME_RESOURCES_DIR);
 }
 
 }  // namespace
