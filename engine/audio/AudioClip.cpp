@@ -22,7 +22,9 @@ AudioClip::AudioClip(std::string path, int channels, int frequency, size_t frame
 AudioClip::~AudioClip() = default;
 
 AudioClip::Native::~Native() {
-  if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  if (!chunk) return;
+  ForgetChunk(chunk);
+  Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
 }
 
 namespace {

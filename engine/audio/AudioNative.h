@@ -75,6 +75,10 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
 }  // namespace engine
 
 namespace engine {
+/// Stops the open mixer's loops that read the samples of `chunk` (a Mix_Chunk*),
+/// before it is freed: a clip can go while a loop of it plays (the scene is torn
+/// down without running its hooks).
+void ForgetChunk(void* chunk);
 /// For latency measurements: calls `onAudible` (on the audio thread) the first
 /// time the mixer's output holds a non-silent sample after this call.
 void ArmMixerProbe(void (*onAudible)());

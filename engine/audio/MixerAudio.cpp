@@ -57,6 +57,9 @@ void RenderLoopEffect(int, void* out, int length, void* user) {
                v->channels);
 }
 
+class MixerAudio;
+MixerAudio* g_mixer = nullptr;  // the open mixer, for clips that go while a loop reads them
+
 class MixerAudio final : public AudioBackend {
  public:
   MixerAudio(bool recordRun, int channels, int rate) : recordRun_(recordRun), channels_(channels), rate_(rate) {
@@ -64,8 +67,10 @@ class MixerAudio final : public AudioBackend {
     silentChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
                                      static_cast<Uint32>(silence_.size() * sizeof(int16_t)));
     Grow(kStartChannels);
+    g_mixer = this;
   }
   ~MixerAudio() override {
+    if (g_mixer == this) g_mixer = nullptr;
     Mix_HaltChannel(-1);
     if (silentChunk_) Mix_FreeChunk(silentChunk_);
     Mix_CloseAudio();
@@ -128,6 +133,12 @@ class MixerAudio final : public AudioBackend {
     rendered_[static_cast<size_t>(ch)] = true;
     looping_[static_cast<size_t>(ch)] = loop;
     return NewVoice(ch);
+  }
+  /// Halts the loops that read `samples`: their clip is going. A loop plays the
+  /// silent chunk, so freeing the clip's own chunk would not stop it.
+  void HaltReadersOf(const int16_t* samples) {
+    for (size_t ch = 0; ch < loops_.size(); ++ch)
+      if (rendered_[ch] && !loops_[ch]->stream && loops_[ch]->samples == samples) Halt(static_cast<int>(ch));
   }
   AudioVoice NewVoice(int ch) {
     uint32_t& g = generations_[ch];
@@ -227,6 +238,10 @@ void PostMix(void* user, Uint8* stream, int length) {
     }
 }
 }  // namespace
+
+void ForgetChunk(void* chunk) {
+  if (g_mixer && chunk) g_mixer->HaltReadersOf(reinterpret_cast<const int16_t*>(static_cast<Mix_Chunk*>(chunk)->abuf));
+}
 
 void ArmMixerProbe(void (*onAudible)()) { g_probe.store(onAudible, std::memory_order_release); }
 
