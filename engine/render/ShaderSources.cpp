@@ -46,12 +46,19 @@ namespace {
   "  float invEye = inversesqrt(dot(vToEye, vToEye));\n"           \
   "  vec3 toEye = vToEye * invEye;\n"                              \
   "  float eyeDistance = dot(vToEye, toEye);\n"
-// Highlights and grazing terms by repeated squaring: a software rasteriser
-// evaluates pow() as a logarithm and an exponential for every pixel.
-#define FLUME_POWERS                                                          \
+// Highlights and grazing terms by repeated squaring, and the ripples' sines
+// from a refined parabola (within 0.0011 of sin): a software rasteriser
+// evaluates pow() as a logarithm and an exponential, and sin() as a long
+// polynomial after a range reduction, for every pixel.
+#define FLUME_FAST_MATH                                                       \
   "float Pow3(float x) { return x * x * x; }\n"                               \
   "float Pow4(float x) { float x2 = x * x; return x2 * x2; }\n"               \
-  "float Pow40(float x) { float x2 = x * x; float p = x2 * x2 * x; p *= p; p *= p; return p * p; }\n"
+  "float Pow40(float x) { float x2 = x * x; float p = x2 * x2 * x; p *= p; p *= p; return p * p; }\n" \
+  "float Sine(float x) {\n"                                                   \
+  "  float t = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;\n" /* x wrapped to [-pi, pi), over pi */ \
+  "  float y = 4.0 * t * (1.0 - abs(t));\n"                                  \
+  "  return y + 0.225 * (y * abs(y) - y);\n"                                 \
+  "}\n"
 // The material's colour, times its texture only in the textured variant (kTexturedDefine):
 // a software rasteriser pays for every texel fetched, even of a 1x1 white texture.
 #define FLUME_ALBEDO(name)                                  \
@@ -80,7 +87,7 @@ namespace {
   "uniform vec3 uLightDir;\n"     \
   "uniform vec3 uLightColor;\n"   \
   "uniform vec3 uAmbientSky;\n"   \
-  "uniform vec3 uAmbientGround;\n" FLUME_FOG FLUME_POWERS
+  "uniform vec3 uAmbientGround;\n" FLUME_FOG FLUME_FAST_MATH
 }  // namespace
 
 const char* const kTexturedDefine = "#define FLUME_TEXTURED\n";
@@ -95,7 +102,7 @@ const Source kLit = {"lit", FLUME_MESH_VERTEX,
                      "uniform vec3 uLightDir;\n"  // direction the light travels
                      "uniform vec3 uLightColor;\n"
                      "uniform vec3 uAmbientSky;\n"
-                     "uniform vec3 uAmbientGround;\n" FLUME_FOG FLUME_POWERS
+                     "uniform vec3 uAmbientGround;\n" FLUME_FOG FLUME_FAST_MATH
                      "out vec4 fragColor;\n"
                      "void main() {\n"
                      FLUME_ALBEDO("albedo")
@@ -160,14 +167,14 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        "uniform vec4 uFoamBox[16];\n"  /* what stands in the water: centre x, z, half size x, z */ \
                        "uniform vec4 uFoamSpan[16];\n" /* its corner radius, lowest and highest y */ \
                        "uniform int uFoamCount;\n"     /* 0 when the camera asks for no depth effects */ \
-                       FLUME_FOG FLUME_POWERS \
+                       FLUME_FOG FLUME_FAST_MATH \
                        "out vec4 fragColor;\n" \
                        "void main() {\n" \
                        "  vec3 n = normalize(vNormal);\n" \
                        "  vec2 p = vWorld.xz;\n" \
                        /* two drifting interference patterns make the bright caustic lines */ \
-                       "  float w1 = sin(p.x * 1.7 + sin(p.y * 1.3 + uTime) + uTime * 0.8);\n" \
-                       "  float w2 = sin(p.y * 1.9 + sin(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n" \
+                       "  float w1 = Sine(p.x * 1.7 + Sine(p.y * 1.3 + uTime) + uTime * 0.8);\n" \
+                       "  float w2 = Sine(p.y * 1.9 + Sine(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n" \
                        "  float lines = smoothstep(0.75, 1.0, 1.0 - abs(w1 + w2) * 0.5);\n" \
                        FLUME_EYE \
                        "  float fresnel = Pow4(1.0 - max(dot(n, toEye), 0.0));\n" \
@@ -208,11 +215,11 @@ const Source kSea = {"sea", FLUME_MESH_VERTEX,
                      "uniform vec4 uColor;\n"
                      "uniform float uTime;\n"
                      "uniform vec3 uLightColor;\n"
-                     "uniform vec3 uAmbientSky;\n" FLUME_FOG
+                     "uniform vec3 uAmbientSky;\n" FLUME_FOG FLUME_FAST_MATH
                      "out vec4 fragColor;\n"
                      "void main() {\n"
                      "  vec2 p = vWorld.xz;\n"
-                     "  float w = sin(p.x * 1.3 + p.y * 0.4 + uTime * 0.8) + sin(p.y * 1.5 - p.x * 0.5 - uTime * 0.6);\n"
+                     "  float w = Sine(p.x * 1.3 + p.y * 0.4 + uTime * 0.8) + Sine(p.y * 1.5 - p.x * 0.5 - uTime * 0.6);\n"
                      "  float lines = smoothstep(0.8, 1.0, 1.0 - abs(w) * 0.5);\n"
                      FLUME_EYE
                      "  float grazing = 1.0 - max(toEye.y, 0.0);\n"
@@ -235,12 +242,12 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "uniform float uTime;\n"
                         "uniform vec3 uLightDir;\n"
                         "uniform vec3 uLightColor;\n"
-                        "uniform vec3 uAmbientSky;\n" FLUME_FOG FLUME_POWERS
+                        "uniform vec3 uAmbientSky;\n" FLUME_FOG FLUME_FAST_MATH
                         "out vec4 fragColor;\n"
                         "void main() {\n"
                         "  vec2 p = vWorld.xz;\n"
                         "  float flow = p.y * 1.3 - uTime * 7.0;\n"  // ripples run downhill faster than the racers
-                        "  float r = sin(flow + sin(p.x * 2.6 + p.y * 0.35) * 1.4) + 0.6 * sin(flow * 0.47 - p.x * 1.9 + 1.3);\n"
+                        "  float r = Sine(flow + Sine(p.x * 2.6 + p.y * 0.35) * 1.4) + 0.6 * Sine(flow * 0.47 - p.x * 1.9 + 1.3);\n"
                         "  float crest = smoothstep(0.9, 1.5, r);\n"
                         "  vec3 n = normalize(vNormal);\n"
                         FLUME_EYE
@@ -261,14 +268,14 @@ const Source kBoost = {"boost", FLUME_MESH_VERTEX,
                        "in vec3 vNormal;\n"
                        "in vec2 vUv;\n"
                        "uniform vec4 uColor;\n"
-                       "uniform float uTime;\n" FLUME_FOG
+                       "uniform float uTime;\n" FLUME_FOG FLUME_FAST_MATH
                        "out vec4 fragColor;\n"
                        "void main() {\n"
                        "  float across = abs(vWorld.x) / 0.75;\n"  // 0 on the centre line, 1 at the strip's edge
                        "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"
                        "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"
                        "  float rim = smoothstep(0.72, 0.98, across);\n"
-                       "  float pulse = 0.5 + 0.5 * sin(uTime * 7.0);\n"
+                       "  float pulse = 0.5 + 0.5 * Sine(uTime * 7.0);\n"
                        "  vec3 deep = uColor.rgb * 0.8;\n"
                        "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"
                        "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"
@@ -305,7 +312,7 @@ const Source kPad = {"pad", FLUME_MESH_VERTEX,
                      "  float top = step(0.5, vNormal.y);\n"
                      "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"
                      "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n"
-                     "  float sheen = 0.5 + 0.5 * sin(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
+                     "  float sheen = 0.5 + 0.5 * Sine(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
                      "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"
                      "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"
                      "  albedo = mix(base * 0.75, albedo, top);\n"
