@@ -30,12 +30,12 @@ namespace engine {
 
 namespace {
 // Lit and unlit come in variants: with the material's texture or without, with
-// fog or without. Only the plain lit program is compiled with the renderer (it
+// fog or without; the water and the stream with the texture or without. Only the plain lit program is compiled with the renderer (it
 // proves the context works); every other one when a frame first needs it.
 enum Program {
   kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
-  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgCount
+  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgWaterTextured, kProgStreamTextured, kProgCount
 };
 
 struct Variant {
@@ -51,7 +51,8 @@ const Variant kVariants[kProgCount] = {
     {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
     {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit},
     {&shaders::kBoost, false, true, kProgUnlit},     {&shaders::kDeck, false, true, kProgLit},
-    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit}};
+    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit},
+    {&shaders::kWater, true, true, kProgLitTextured}, {&shaders::kStream, true, true, kProgLitTextured}};
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
@@ -59,8 +60,8 @@ Program ProgramFor(const Material& m, bool fog) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui:
       return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
-    case ShaderKind::Water: return kProgWater;
-    case ShaderKind::Stream: return kProgStream;
+    case ShaderKind::Water: return textured ? kProgWaterTextured : kProgWater;
+    case ShaderKind::Stream: return textured ? kProgStreamTextured : kProgStream;
     case ShaderKind::Boost: return kProgBoost;
     case ShaderKind::Deck: return kProgDeck;
     case ShaderKind::Pad: return kProgPad;
@@ -279,6 +280,7 @@ struct Renderer::Gl {
     const Material* material = nullptr;
     int program = -1;
     bool blending = false;
+    bool depthTest = true;  // the opaque pass starts with it on
   };
 
   static FrameView ViewOf(const Camera& cam) {
@@ -315,7 +317,10 @@ struct Renderer::Gl {
       glUniform3f(u.ambientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
       glUniform3f(u.ambientGround, env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
       glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-      glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+      if (u.fogParams >= 0) {
+        const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
+        glUniform3f(u.fogParams, fogScale, -env.fogStart * fogScale, env.fog ? 1.0f : 0.0f);
+      }
       glUniform1f(u.time, v.time);
       if (u.foamCount >= 0) {
         glUniform1i(u.foamCount, v.foamCasters);
@@ -423,7 +428,7 @@ struct Renderer::Gl {
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
         const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
-        water = water || program == kProgWater;
+        water = water || program == kProgWater || program == kProgWaterTextured;
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
@@ -576,7 +581,7 @@ struct Renderer::Gl {
     if (&m != st.material) {
       st.material = &m;
       glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-      glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
+      if (u.texture >= 0) glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
       const bool blend = m.Blended();
       if (blend != st.blending) {
         st.blending = blend;
@@ -584,7 +589,11 @@ struct Renderer::Gl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(blend ? GL_FALSE : GL_TRUE);
       }
-      m.shader == ShaderKind::Ui ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+      const bool depthTest = m.shader != ShaderKind::Ui;
+      if (depthTest != st.depthTest) {
+        st.depthTest = depthTest;
+        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+      }
     }
     glBindVertexArray(it.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
