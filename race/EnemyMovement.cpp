@@ -30,6 +30,10 @@ void engine::FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, FieldC
 
 void EnemyMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
+  if (rb) {
+    sweeps_ = rb->continuous;
+    ballRadius_ = racer::BallRadius(*rb);
+  }
   engine::Transform* root = GetTransform().Parent();
   if (root) {
     GetTransform().SetLocalPosition(root->LocalPosition());
@@ -57,18 +61,25 @@ void EnemyMovement::Update() {
   racer::Pitch(followed.Get(), rb.Get());
 
   GameManager* gm = GameManager::Instance();
-  if (!gm || !gm->IsGameplay() || isDie || !rb) return;
-  if (IsGrounded()) {
+  if (!rb) return;
+  if (!gm || !gm->IsGameplay() || isDie) {
+    rb->continuous = sweeps_;
+    return;
+  }
+  const bool grounded = IsGrounded();
+  if (grounded) {
     const Vec3 v = rb->Velocity();
     rb->SetVelocity({v.x, v.y, speed});
   }
   rb->AddForce({engine::Random::Range(-5.0f, 5.0f), 0, 0}, engine::ForceMode::Force);
+  rb->continuous = sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded, ballRadius_);
   const Vec3 p = body.Position();
   if (p.x < -1.3f || p.x > 1.3f) body.SetPosition({std::clamp(p.x, -1.3f, 1.3f), p.y, p.z});
 }
 
 void EnemyMovement::Die(Vec3 pos) {
   if (rb) {
+    rb->continuous = sweeps_;  // thrown off, it may go anywhere fast
     rb->SetConstraints(engine::kFreezeNone);
     speed = 0;
     rb->SetVelocity({0, 0, 0});

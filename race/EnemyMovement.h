@@ -46,6 +46,10 @@ class EnemyMovement : public engine::Component {
   void Die(engine::Vec3 pos);
   /// Re-ranks all bots and rewrites this bot's label.
   void Position();
+
+ private:
+  bool sweeps_ = true;       // the template asks for swept motion
+  float ballRadius_ = 0;
 };
 
 namespace engine {

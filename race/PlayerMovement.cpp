@@ -25,6 +25,10 @@ using engine::Vec3;
 
 void PlayerMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
+  if (rb) {
+    sweeps_ = rb->continuous;
+    ballRadius_ = racer::BallRadius(*rb);
+  }
   // The template places the racer by its root; the body carries the placement from now on.
   if (engine::Transform* root = GetTransform().Parent()) {
     GetTransform().SetLocalPosition(root->LocalPosition());
@@ -43,10 +47,13 @@ void PlayerMovement::Update() {
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->IsGameplay() || !rb) {
     wasLive_ = false;
+    if (rb) rb->continuous = sweeps_;
     return;
   }
   const bool goesLive = !wasLive_;
   wasLive_ = true;
+  // Nothing below moves the body before the lane clamp: one ray answers for the whole frame.
+  grounded_ = IsGrounded();
 
   if (!isFly && body.Position().y > 6.0f) isFly = true;
 
@@ -84,11 +91,12 @@ void PlayerMovement::Update() {
     ReleaseRules();
   }
 
-  if (IsGrounded()) {
+  if (grounded_) {
     const Vec3 v = rb->Velocity();
     rb->SetVelocity({v.x, v.y, speed});
   }
   if (!isFinish) rb->AddForce({-7.0f * deltaPos, 0, 0}, engine::ForceMode::Force);
+  rb->continuous = sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded_, ballRadius_);
   if (!gm->isVideo) {
     const Vec3 p = body.Position();
     if (p.x < -1.3f || p.x > 1.3f) body.SetPosition({std::clamp(p.x, -1.3f, 1.3f), p.y, p.z});
@@ -96,16 +104,16 @@ void PlayerMovement::Update() {
 }
 
 void PlayerMovement::HoldRules() {
-  if (IsGrounded()) speed += 2.0f * engine::Time::DeltaTime();
+  if (grounded_) speed += 2.0f * engine::Time::DeltaTime();
   if (speed > maxSpeed) speed = maxSpeed;
-  if (!IsGrounded() && !isFinish) {
+  if (!grounded_ && !isFinish) {
     const Vec3 v = rb->Velocity();
     rb->SetVelocity({v.x, v.y - diveSpeed, v.z});
   }
 }
 
 void PlayerMovement::ReleaseRules() {
-  if (IsGrounded()) speed -= 4.0f * engine::Time::DeltaTime();
+  if (grounded_) speed -= 4.0f * engine::Time::DeltaTime();
   if (speed < minSpeed) speed = minSpeed;
 }
 

@@ -48,4 +48,7 @@ class PlayerMovement : public engine::Component {
   void Freeze();
 
   bool wasLive_ = false;  // the race was live in the last frame
+  bool grounded_ = false;  // this frame's IsGrounded
+  bool sweeps_ = true;     // the template asks for swept motion
+  float ballRadius_ = 0;
 };

@@ -22,14 +22,28 @@ AudioClip::AudioClip(std::string path, int channels, int frequency, size_t frame
 AudioClip::~AudioClip() = default;
 
 AudioClip::Native::~Native() {
-  if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  if (!chunk) return;
+  ForgetChunk(chunk);
+  Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
 }
 
 namespace {
-// With a mixer open its own decode is the check: the clip reports the format the
-// mixer holds it in (the device's rate and channels), and the file is decoded once.
+std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::string& path, bool ogg, std::string& error);
+
+// With a mixer open its own decode is the check for a WAV clip: the clip reports
+// the format the mixer holds it in (the device's rate and channels), and the file
+// is decoded once. An OGG clip is checked as without a mixer and kept as it is:
+// its voices decode it as they play.
 std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::string& path, bool ogg,
                                           std::string& error) {
+  if (ogg) {
+    auto format = ReadFormat(bytes, path, true, error);
+    if (!format) return nullptr;
+    auto native = std::make_unique<AudioClip::Native>();
+    native->ogg = std::make_shared<const std::string>(bytes);
+    return std::make_shared<AudioClip>(path, format->Channels(), format->Frequency(), format->SampleFrames(),
+                                       std::move(native));
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {

@@ -1,6 +1,7 @@
 #pragma once
-// A loaded sound: a WAV (or OGG) file from the resource store, decoded once and
-// shared by every source that plays it. Loaded through Audio::LoadClip; in
+// A loaded sound: a WAV (or OGG) file from the resource store, shared by every
+// source that plays it. With the audio device open a WAV file is decoded once;
+// an OGG file (the music) stays compressed and its voices decode it as they play. Loaded through Audio::LoadClip; in
 // templates a clip field is the clip's store path ("clip": "Audio/SFX/Hit").
 
 #include <cstddef>
@@ -26,7 +27,7 @@ class AudioClip {
   /// The last part of the store path: "Hit" for "Audio/SFX/Hit".
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
-  /// The file's channels and rate; with a mixer open, those of the mixer's copy.
+  /// The file's channels and rate; with a mixer open, those of the mixer's copy of a WAV clip.
   int Channels() const { return channels_; }
   int Frequency() const { return frequency_; }
   size_t SampleFrames() const { return frames_; }

@@ -12,7 +12,10 @@
 namespace engine {
 
 struct AudioClip::Native {
-  void* chunk = nullptr;  // Mix_Chunk*, freed with the clip
+  void* chunk = nullptr;  // Mix_Chunk* of a WAV clip, freed with the clip
+  // An OGG clip's file as it is: music runs to megabytes decoded, so its voices
+  // decode it as they play (VorbisStream) instead.
+  std::shared_ptr<const std::string> ogg;
   ~Native();
 };
 
@@ -32,6 +35,30 @@ bool DecodeVorbis(const std::string& bytes, int& channels, int& frequency, std::
 bool VorbisHeadersOpen(const std::string& bytes);
 /// Decodes an OGG Vorbis file fully to check it; false when it is not one.
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames);
+
+/// An OGG Vorbis file decoded a packet at a time, for a voice that plays it as
+/// it goes: it holds the decoder's working memory, never the whole of the samples.
+/// Used by one thread at a time.
+class VorbisStream {
+ public:
+  /// nullptr when the decoder refuses the file's headers. The bytes are shared, not copied.
+  static std::unique_ptr<VorbisStream> Open(std::shared_ptr<const std::string> bytes);
+  ~VorbisStream();
+  int Channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  /// Appends the next packet's frames (interleaved 16-bit) to `out` and returns
+  /// how many; 0 at the end of the file (or where a damaged one stops decoding).
+  size_t DecodeNext(std::vector<int16_t>& out);
+  /// Back to the first frame.
+  void Rewind();
+
+ private:
+  VorbisStream() = default;
+  struct Decoder;
+  std::shared_ptr<const std::string> bytes_;
+  std::unique_ptr<Decoder> decoder_;
+  int channels_ = 0, frequency_ = 0;
+};
 }  // namespace engine
 
 namespace engine {
@@ -48,6 +75,10 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
 }  // namespace engine
 
 namespace engine {
+/// Stops the open mixer's loops that read the samples of `chunk` (a Mix_Chunk*),
+/// before it is freed: a clip can go while a loop of it plays (the scene is torn
+/// down without running its hooks).
+void ForgetChunk(void* chunk);
 /// For latency measurements: calls `onAudible` (on the audio thread) the first
 /// time the mixer's output holds a non-silent sample after this call.
 void ArmMixerProbe(void (*onAudible)());

@@ -172,6 +172,61 @@ bool VorbisHeadersOpen(const std::string& bytes) {
   return false;
 }
 
+struct VorbisStream::Decoder {
+  std::vector<char> working;
+  stb_vorbis* v = nullptr;
+  ~Decoder() {
+    if (v) stb_vorbis_close(v);
+  }
+  // The decoder's error, 0 when it opened.
+  int Open(const std::string& bytes, size_t size) {
+    working.assign(size, 0);
+    stb_vorbis_alloc alloc{working.data(), static_cast<int>(working.size())};
+    int error = 0;
+    v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &error, &alloc);
+    return v ? 0 : error ? error : VORBIS_unexpected_eof;
+  }
+};
+
+std::unique_ptr<VorbisStream> VorbisStream::Open(std::shared_ptr<const std::string> bytes) {
+  if (!bytes || !CommentHeaderFits(*bytes)) return nullptr;
+  auto d = std::make_unique<Decoder>();
+  for (size_t size = kFirstWorkingBytes; size <= kMostWorkingBytes && !d->v; size *= 2)
+    if (d->Open(*bytes, size) != VORBIS_outofmem && !d->v) return nullptr;
+  if (!d->v) return nullptr;
+  // A voice holds its decoder for as long as it plays: reopened in just the
+  // memory the headers turned out to need (the first buffer is a guess).
+  const stb_vorbis_info info = stb_vorbis_get_info(d->v);
+  const size_t need = size_t{info.setup_memory_required} +
+                      std::max(size_t{info.setup_temp_memory_required}, size_t{info.temp_memory_required}) + (4u << 10);
+  if (need < d->working.size()) {
+    auto tight = std::make_unique<Decoder>();
+    if (tight->Open(*bytes, need) == 0) d = std::move(tight);
+  }
+  auto s = std::unique_ptr<VorbisStream>(new VorbisStream);
+  s->channels_ = info.channels;
+  s->frequency_ = static_cast<int>(info.sample_rate);
+  s->bytes_ = std::move(bytes);
+  s->decoder_ = std::move(d);
+  return s->channels_ > 0 ? std::move(s) : nullptr;
+}
+
+VorbisStream::~VorbisStream() = default;
+
+size_t VorbisStream::DecodeNext(std::vector<int16_t>& out) {
+  float** output = nullptr;
+  const int n = stb_vorbis_get_frame_float(decoder_->v, nullptr, &output);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < channels_; ++c) {
+      const float x = output[c][i] * 32768.0f;  // converted as DecodeVorbis does
+      out.push_back(static_cast<int16_t>(x == x ? std::lrint(std::clamp(x, -32768.0f, 32767.0f)) : 0));
+    }
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void VorbisStream::Rewind() { stb_vorbis_seek_start(decoder_->v); }
+
 bool ProbeVorbis(const std::string& bytes, int& channels, int& frequency, size_t& frames) {
   std::vector<int16_t> samples;
   if (!DecodeVorbis(bytes, channels, frequency, samples)) return false;

@@ -105,7 +105,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, const std::
     if (flag == "--help") cl.outcome = Outcome::Help;
     else if (flag == "--version") cl.outcome = cl.outcome == Outcome::Help ? Outcome::Help : Outcome::Version;
     else if (flag == "--headless") cl.config.headless = true;
-    else if (flag == "--no-render") cl.config.noRender = true;
+    else if (flag == "--no-render") cl.config.noRender = cl.config.stillUndrawnEffects = true;
     else if (flag == "--seed") {
       uint64_t seed = 0;
       if (!ParseNumber(value, seed)) return bad();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <type_traits>
@@ -44,12 +45,16 @@ MeshCache& Meshes() { return EngineLocal<MeshCache>(); }
 
 // A text equal for equal descriptions whatever their member order (members
 // sorted by name), and different for different ones: lengths go before names
-// and strings, numbers are written exactly, integers apart from the others.
+// and strings, numbers are kept exactly, integers apart from the others.
+// Fractional numbers go in as their eight bytes: scenery lists thousands of
+// them, and writing each out as text was most of the cost of a level's meshes.
 void AppendKey(const Json& j, std::string& out) {
   char number[32];
   auto append = [&](const auto& value) {
     if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>) {
-      out += ShortestText(value);  // the browser's library has no floating-point to_chars
+      const double exact = value;
+      std::memcpy(number, &exact, sizeof exact);
+      out.append(number, sizeof exact);
     } else {
       const auto end = std::to_chars(number, number + sizeof number, value).ptr;
       out.append(number, end);

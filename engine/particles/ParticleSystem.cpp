@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/platform/EngineLocal.h"
@@ -171,8 +172,14 @@ size_t ParticleSystem::GetParticles(std::span<Particle> out) const {
   return n;
 }
 
+// Nothing reads a world effect's particles but the drawing, so a run that
+// never draws (the game's --no-render) leaves them unsimulated. Systems driven
+// by hand through Simulate (a UI renderer reads those) always advance.
 void ParticleSystem::Update() {
-  if (!manual_) Step(Time::DeltaTime());
+  if (manual_) return;
+  const Engine* engine = Engine::Current();
+  if (engine && engine->Config().noRender && engine->Config().stillUndrawnEffects) return;
+  Step(Time::DeltaTime());
 }
 
 void ParticleSystem::Age(Particle& p, float dt, const Vec3& gravity) const {

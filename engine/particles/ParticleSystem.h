@@ -8,7 +8,9 @@
 // advancing it by real time); from then on the system no longer advances by
 // itself until the next Play(). Randomness comes from a per-system generator
 // (main.seed, or one drawn from engine::Random on waking), so a seeded game
-// replays its effects exactly. Particle storage is reserved for
+// replays its effects exactly. In an engine that never draws and is told to
+// leave undrawn effects still (EngineConfig::stillUndrawnEffects, the game's
+// --no-render), Update advances nothing. Particle storage is reserved for
 // main.maxParticles up front: a running system allocates nothing.
 //
 // Positions are world coordinates in world simulation space, and the system's

@@ -34,8 +34,8 @@ namespace {
 // Lit and unlit come in variants: with the material's texture or without, with
 // fog or without. Only the plain lit program is compiled with the renderer (it
 // proves the context works); every other one when a frame first needs it.
-// The game's surface shaders follow the engine's own programs, one each, in
-// the order of their kinds.
+// The game's surface shaders follow the engine's own programs, two each (without
+// the material's texture, then with it), in the order of their kinds.
 enum Program : int {
   kProgLit, kProgUnlit, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
@@ -56,20 +56,23 @@ const Variant kVariants[kProgCount] = {
 
 // The registered surface shader drawn by program `p`, or none for the engine's own.
 const SurfaceShader* SurfaceOf(int p) {
-  return p >= kProgCount ? Material::Surface(static_cast<ShaderKind>(kFirstSurfaceKind + p - kProgCount)) : nullptr;
+  return p >= kProgCount ? Material::Surface(static_cast<ShaderKind>(kFirstSurfaceKind + (p - kProgCount) / 2)) : nullptr;
 }
 
 // A surface shader's own program, or its stand-in's (one the engine compiles anyway).
 Variant VariantOf(int p) {
   if (p < kProgCount) return kVariants[p];
   const SurfaceShader* surface = SurfaceOf(p);
-  return {surface->source, false, true, surface->standIn == ShaderKind::Unlit ? kProgUnlit : kProgLit};
+  const bool textured = (p - kProgCount) % 2 == 1;
+  const bool unlit = surface->standIn == ShaderKind::Unlit;
+  return {surface->source, textured, true,
+          textured ? (unlit ? kProgUnlitTextured : kProgLitTextured) : (unlit ? kProgUnlit : kProgLit)};
 }
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
   if (Material::Surface(m.shader))
-    return static_cast<Program>(kProgCount + static_cast<int>(m.shader) - kFirstSurfaceKind);
+    return static_cast<Program>(kProgCount + 2 * (static_cast<int>(m.shader) - kFirstSurfaceKind) + (textured ? 1 : 0));
   switch (m.shader) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui:
@@ -288,6 +291,7 @@ struct Renderer::Gl {
     const Material* material = nullptr;
     int program = -1;
     bool blending = false;
+    bool depthTest = true;  // the opaque pass starts with it on
   };
 
   static FrameView ViewOf(const Camera& cam) {
@@ -324,7 +328,10 @@ struct Renderer::Gl {
       glUniform3f(u.ambientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
       glUniform3f(u.ambientGround, env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
       glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-      glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+      if (u.fogParams >= 0) {
+        const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
+        glUniform3f(u.fogParams, fogScale, -env.fogStart * fogScale, env.fog ? 1.0f : 0.0f);
+      }
       glUniform1f(u.time, v.time);
       if (u.foamCount >= 0) {
         glUniform1i(u.foamCount, v.foamCasters);
@@ -599,7 +606,7 @@ struct Renderer::Gl {
     if (&m != st.material) {
       st.material = &m;
       glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-      glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
+      if (u.texture >= 0) glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
       const bool blend = m.Blended();
       if (blend != st.blending) {
         st.blending = blend;
@@ -607,7 +614,11 @@ struct Renderer::Gl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(blend ? GL_FALSE : GL_TRUE);
       }
-      m.shader == ShaderKind::Ui ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+      const bool depthTest = m.shader != ShaderKind::Ui;
+      if (depthTest != st.depthTest) {
+        st.depthTest = depthTest;
+        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+      }
     }
     glBindVertexArray(it.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);

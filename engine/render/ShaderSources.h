@@ -11,7 +11,7 @@ struct Source {
 
 extern const Source kLit;          // lambert + hemisphere ambient + soft highlight, fog
 extern const Source kUnlit;        // colour (x texture), fog
-/// Put before kLit's or kUnlit's fragment text: the variant that samples the material's texture,
+/// Put before kLit's, kUnlit's, kWater's or kStream's fragment text: the variant that samples the material's texture,
 /// and the one whose ApplyFog leaves the colour as it is (for scenes without fog).
 extern const char* const kTexturedDefine;
 extern const char* const kNoFogDefine;

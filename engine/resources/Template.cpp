@@ -77,8 +77,11 @@ class Parser {
 
   bool CheckRefs(const Template::Node& node) {
     for (const auto& c : node.components)
-      for (auto it = c.fields->begin(); it != c.fields->end(); ++it)
-        if (!CheckRefsIn(it.value(), c.pointer + "/" + it.key())) return false;
+      for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+        path_.clear();
+        path_.push_back({&it.key(), 0});
+        if (!CheckRefsIn(it.value(), c.pointer)) return false;
+      }
     for (const auto& child : node.children)
       if (!CheckRefs(child)) return false;
     return true;
@@ -147,24 +150,42 @@ class Parser {
     return true;
   }
 
-  bool CheckRefsIn(const Json& v, const std::string& at) {
+  // A step into a field value: a member name, or (without one) an array index.
+  struct PathStep {
+    const std::string* key;
+    size_t index;
+  };
+
+  // Field values hold thousands of numbers in scenery lists: the walk keeps its
+  // JSON location as steps below `component` and spells it out only for a dangling ref.
+  bool CheckRefsIn(const Json& v, const std::string& component) {
     if (v.is_object()) {
       if (v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
         const std::string id = v["ref"].get<std::string>();
-        if (!ids_.count(id)) return Fail(at, "dangling ref: no object has the id \"" + id + "\"");
-        return true;
+        if (ids_.count(id)) return true;
+        std::string at = component;
+        for (const PathStep& step : path_) at += "/" + (step.key ? *step.key : std::to_string(step.index));
+        return Fail(at, "dangling ref: no object has the id \"" + id + "\"");
       }
-      for (auto it = v.begin(); it != v.end(); ++it)
-        if (!CheckRefsIn(it.value(), at + "/" + it.key())) return false;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        path_.push_back({&it.key(), 0});
+        if (!CheckRefsIn(it.value(), component)) return false;
+        path_.pop_back();
+      }
     } else if (v.is_array()) {
-      for (size_t i = 0; i < v.size(); ++i)
-        if (!CheckRefsIn(v[i], at + "/" + std::to_string(i))) return false;
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_structured()) continue;
+        path_.push_back({nullptr, i});
+        if (!CheckRefsIn(v[i], component)) return false;
+        path_.pop_back();
+      }
     }
     return true;
   }
 
   std::vector<ParseError>& errors_;
   std::set<std::string> ids_;
+  std::vector<PathStep> path_;
 };
 
 struct Builder {

@@ -140,6 +140,16 @@ float UiSystem::KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const {
   return alpha;
 }
 
+// A failed cast walks the type's bases comparing names: the layout runs every
+// frame over every screen's components, so each type is cast once.
+const UiSystem::TypeKind& UiSystem::KindOf(Component& component) {
+  const std::type_info* type = &typeid(component);
+  for (const TypeKind& k : kinds_)
+    if (k.type == type) return k;
+  kinds_.push_back({type, dynamic_cast<Graphic*>(&component) != nullptr, dynamic_cast<Selectable*>(&component) != nullptr});
+  return kinds_.back();
+}
+
 void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas, bool isRoot) {
   if (!object.ActiveInHierarchy()) return;
   Context here = parent;
@@ -164,9 +174,10 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
       here.interactable = here.interactable && group->interactable;
     } else if (type == typeid(RectMask)) {
       masks = true;
-    } else if (auto* g = graphic ? nullptr : dynamic_cast<Graphic*>(comp)) {
-      graphic = g;
-    } else if (auto* control = dynamic_cast<Selectable*>(comp)) {
+    } else if (const TypeKind& kind = KindOf(*comp); kind.graphic && !graphic) {
+      graphic = static_cast<Graphic*>(comp);
+    } else if (kind.control) {
+      auto* control = static_cast<Selectable*>(comp);
       control->SetGroupInteractable(here.interactable);
       control->OnLayout();
     }

@@ -12,6 +12,7 @@
 // graphic where a RectMask above it clips it away.
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
@@ -81,8 +82,15 @@ class UiSystem final : public Service {
   /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
   float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
+  /// Whether components of this most-derived type are graphics and controls, found by cast once per type.
+  struct TypeKind {
+    const std::type_info* type;
+    bool graphic, control;
+  };
+  const TypeKind& KindOf(Component& component);
 
   std::vector<Entry> entries_;
+  std::vector<TypeKind> kinds_;  // few UI types: a list is enough
   std::vector<Canvas*> canvases_;
   std::vector<UiRect> keepClear_;  // window pixels, origin top-left
   Ref<Selectable> pressed_;

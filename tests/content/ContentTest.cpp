@@ -129,9 +129,10 @@ TEST(AutopilotTest, SeededRacesThroughTheRealScreensEndAsPinned) {
     const char* result;
     int position, kills, multiplier, score;
   };
-  // Level 1 is won from the front, level 25 on the last podium place, level 50 lost
-  // just off it; each time a well-timed last dive reaches the top pad.
-  const Case cases[] = {{1, "win", 1, 6, 10, 16000}, {25, "win", 3, 4, 10, 10000}, {50, "lose", 4, 2, 10, 7000}};
+  // Level 1 is won from the front and level 25 from second place, each time with a
+  // well-timed last dive onto the top pad; level 50 is lost just off the podium,
+  // on the pad below the top one.
+  const Case cases[] = {{1, "win", 1, 6, 10, 16000}, {25, "win", 2, 4, 10, 12000}, {50, "lose", 4, 3, 8, 6400}};
   for (const Case& c : cases) {
     const RaceResult r = Race(c.level, 7);
     ASSERT_FALSE(r.line.empty()) << c.level;

@@ -26,6 +26,7 @@ struct Mover : Component {
   Ref<Transform> follow;
   Ref<SceneObject> marker;
   Ref<Mover> buddy;
+  std::vector<Ref<SceneObject>> crew;
   bool awakeSawRefs = false;
   void Awake() override { awakeSawRefs = static_cast<bool>(follow); }
 };
@@ -43,7 +44,8 @@ void RegisterMover() {
       .Field("ground", &Mover::ground)
       .Field("follow", &Mover::follow)
       .Field("marker", &Mover::marker)
-      .Field("buddy", &Mover::buddy);
+      .Field("buddy", &Mover::buddy)
+      .Field("crew", &Mover::crew);
 }
 
 class TemplateTest : public testsupport::EngineFixture {
@@ -119,6 +121,8 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
       {R"({"components": [{"type": "Mover", "offset": [1, 2]}]})", "/components/0/offset: expected [x, y, z]"},
       {R"({"components": [{"type": "Mover", "follow": {"ref": "ghost"}}]})",
        "/components/0/follow: dangling ref: no object has the id \"ghost\""},
+      {R"({"id": "me", "components": [{"type": "Mover", "crew": [{"ref": "me"}, {"ref": "ghost"}]}]})",
+       "/components/0/crew/1: dangling ref: no object has the id \"ghost\""},
       {R"({"children": [{"id": "x"}, {"id": "x"}]})", "/children/1/id: the id \"x\" is used twice"},
       {R"({"layer": "NoSuchLayer"})", "/layer: expected a layer number"},
       {R"({"transform": {"position": [0, 0, 1e999]}})", "not valid JSON"},

@@ -150,7 +150,7 @@ TEST_F(AudioTest, MixerOutputPlaysLayeredVoices) {
   AudioSource& sfx = Source();
   auto accept = Audio::LoadClip("Audio/SFX/Accept");
   ASSERT_TRUE(accept && accept->GetNative());
-  // The mixer's own decode is the check: the clip has the mixer's format and the file's length.
+  // The clips have the files' lengths, the music's (played as it decodes) from its pages.
   auto music = Audio::LoadClip("Audio/SFX/WaterStream");
   ASSERT_TRUE(music && music->GetNative());
   EXPECT_NEAR(music->Length(), 32.0f, 0.05f);

@@ -133,4 +133,27 @@ TEST_F(DuckTest, TheMixerPlaysALoopAtItsRate) {
   EXPECT_NEAR(peak, 20000, 600) << "at its own level";
 }
 
+// The scene is torn down without running its hooks, so a looping voice can
+// outlive its clip: the clip takes the loop with it instead of leaving the mixer
+// reading freed samples.
+TEST_F(DuckTest, AClipThatGoesStopsTheLoopsThatReadIt) {
+  const std::string store = testsupport::FreshDir("freed-tone-store");
+  std::filesystem::create_directories(store + "/Audio");
+  ASSERT_TRUE(WriteWav(store + "/Audio/Tone.wav", {1, 44100, SineLoop()}));
+  EngineConfig config;
+  config.resourcesDir = store;
+  Boot(config);
+  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
+  Install();
+  if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
+  auto clip = Audio::LoadClip("Audio/Tone");
+  ASSERT_TRUE(clip && clip->GetNative());
+  const AudioVoice loop = out.Start(*clip, 1, true);
+  ASSERT_TRUE(loop);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  clip.reset();
+  EXPECT_FALSE(out.IsPlaying(loop));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // buffers the device would have read it into
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaFixture.h"
+#include "engine/loop/CommandLine.h"
 #include "engine/loop/Time.h"
 #include "engine/resources/Resources.h"
 
@@ -148,6 +149,23 @@ TEST_F(ParticleTest, SeededSystemsReplayAndSimulationSpaceDecidesWhoFollowsTheEm
   EXPECT_LT(glm::length(a.Particles()[0].position - before), 1.0f) << "world particles stay behind";
   EXPECT_LT(glm::length(local.Particles()[0].position - localBefore), 1.0f)
       << "local particles keep their local coordinates, so they move with the emitter";
+}
+
+// The game's --no-render draws nothing, so its effects stand still; a system
+// driven by hand (a UI renderer reads its particles) still advances.
+TEST_F(ParticleTest, UndrawnRunsLeaveEffectsStillButHandDrivenSystemsAdvance) {
+  const CommandLine undrawn = CommandLine::Parse({"--no-render"}, {});
+  ASSERT_EQ(undrawn.outcome, CommandLine::Outcome::Run) << undrawn.error;
+  EXPECT_TRUE(undrawn.config.stillUndrawnEffects);
+  EXPECT_FALSE(CommandLine::Parse({"--headless"}, {}).config.stillUndrawnEffects) << "drawn offscreen: effects run";
+  Boot(undrawn.config);
+  Install();
+  ParticleSystem& still = Burst(10, 1.0f);
+  ParticleSystem& byHand = Burst(10, 1.0f);
+  RunFrames(10);
+  EXPECT_EQ(still.ParticleCount(), 0u);
+  byHand.Simulate(0.1f, false);
+  EXPECT_EQ(byHand.ParticleCount(), 10u);
 }
 
 TEST_F(ParticleTest, EffectTemplatesBurstAndEnd) {

@@ -252,8 +252,9 @@ TEST_F(RenderPixels, OnlyMaterialsWithATextureSampleOne) {
     const char* shader;
     const char* texture;
     bool magenta;
-  } cases[] = {{"unlit", "", false}, {"unlit", "Textures/NoSuchTexture", true},
-               {"lit", "", false},   {"lit", "Textures/NoSuchTexture", true}};
+  } cases[] = {{"unlit", "", false},  {"unlit", "Textures/NoSuchTexture", true},
+               {"lit", "", false},    {"lit", "Textures/NoSuchTexture", true},
+               {"stream", "", false}, {"stream", "Textures/NoSuchTexture", true}};
   for (const Case& c : cases) {
     Boot();
     AddCamera({0, 0, 0}, {0, 0, 0});
