@@ -34,7 +34,7 @@ TEST_F(EventsTest, ContactEnterFiresOncePerTouchOnBothSides) {
   RigidBody* ball = ballObject->AddComponent<RigidBody>();
   auto* shell = Object("Shell", {1, 2, 0}, &ballObject->GetTransform());
   auto* sphere = shell->AddComponent<SphereCollider>();
-  sphere->radius = 0.25f;
+  sphere->SetRadius(0.25f);
   auto* ballLog = ballObject->AddComponent<HitLog>();
   auto* shellLog = shell->AddComponent<HitLog>();
 
@@ -70,10 +70,10 @@ TEST_F(EventsTest, ContactEnterFiresOncePerTouchOnBothSides) {
 
 TEST_F(EventsTest, TriggerEntryFiresOncePerEntryForBothSides) {
   BoxCollider* gate = StaticBox("Gate", {0, 1, 0}, {4, 2, 0.5f});
-  gate->isTrigger = true;
+  gate->SetIsTrigger(true);
   auto* gateLog = gate->GetObject().AddComponent<HitLog>();
   RigidBody* racer = Ball("Racer", {0, 1, -3}, 0.4f);
-  racer->useGravity = false;
+  racer->SetUseGravity(false);
   auto* racerLog = racer->GetObject().AddComponent<HitLog>();
   auto* racerCollider = racer->GetComponent<SphereCollider>();
 
@@ -105,8 +105,8 @@ TEST_F(EventsTest, TriggerMovedByCodeEveryFrameEntersEachBodyOnce) {
   for (int i = 0; i < 3; ++i) balls.push_back(Ball("Ball" + std::to_string(i), {0, 0.5f, 3.0f + 3.0f * static_cast<float>(i)}));
   auto* checker = Object("Checker", {0, 1, 0});
   auto* volume = checker->AddComponent<BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = {3, 2, 1};
+  volume->SetIsTrigger(true);
+  volume->SetSize({3, 2, 1});
   checker->AddComponent<Carrier>();
   auto* log = checker->AddComponent<HitLog>();
 
@@ -120,7 +120,7 @@ TEST_F(EventsTest, DisabledColliderGetsNoEventsNoRayHitsAndItsBodyFalls) {
   BoxCollider* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
   auto* floorLog = floor->GetObject().AddComponent<HitLog>();
   BoxCollider* trigger = StaticBox("Zone", {0, 3, 0}, {4, 1, 4});
-  trigger->isTrigger = true;
+  trigger->SetIsTrigger(true);
   auto* zoneLog = trigger->GetObject().AddComponent<HitLog>();
   RigidBody* ball = Ball("Ball", {0, 5, 0});
   auto* sphere = ball->GetComponent<SphereCollider>();
@@ -184,7 +184,7 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   // A static box reparented under a body moves with it.
   auto* carrier = Object("Carrier", {5, 5, 0});
   RigidBody* body = carrier->AddComponent<RigidBody>();
-  body->useGravity = false;
+  body->SetUseGravity(false);
   auto* cargo = StaticBox("Cargo", {5, 5, 2}, {1, 1, 1});
   cargo->GetTransform().SetParent(&carrier->GetTransform());
   body->SetVelocity({0, 0, 1});
