@@ -196,6 +196,43 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
 }
 
+// A ball at rest on a floor, then one change made by code long after both were
+// placed: each way of changing a collider or a body must reach the world.
+TEST_F(EventsTest, ChangesMadeLateReachTheWorld) {
+  struct Case {
+    const char* what;
+    std::function<void(BoxCollider& floor, RigidBody& ball)> change;
+    float restsAt;  // the ball's height a second later; kFalls when nothing holds it
+  };
+  constexpr float kFalls = -100;
+  constexpr int kApart = 9;  // a layer the ball's layer does not meet
+  const Case cases[] = {
+      {"floor becomes a trigger", [](BoxCollider& f, RigidBody&) { f.SetIsTrigger(true); }, kFalls},
+      {"floor moves to a layer the ball ignores", [](BoxCollider& f, RigidBody&) { f.GetObject().SetLayer(kApart); }, kFalls},
+      {"floor's centre drops", [](BoxCollider& f, RigidBody&) { f.SetCenter({0, -2, 0}); }, -1.4f},
+      {"floor narrows from under the ball", [](BoxCollider& f, RigidBody&) { f.SetSize({1, 0.2f, 4}); }, kFalls},
+      {"floor's parent drops", [](BoxCollider& f, RigidBody&) { f.GetTransform().Parent()->SetPosition({0, -2, 0}); }, -1.4f},
+      {"ball turns kinematic", [](BoxCollider& f, RigidBody& b) { b.SetIsKinematic(true), f.SetIsTrigger(true); }, 0.6f},
+      {"ball loses its gravity", [](BoxCollider& f, RigidBody& b) { b.SetUseGravity(false), f.SetIsTrigger(true); }, 0.6f},
+  };
+  for (const Case& c : cases) {
+    Reboot();
+    world->SetLayerCollision(0, kApart, false);
+    auto* base = Object("Base", {0, 0, 0});
+    auto* floor = Object("Floor", {0, 0, 0}, &base->GetTransform())->AddComponent<BoxCollider>();
+    floor->SetSize({4, 0.2f, 4});
+    RigidBody* ball = Ball("Ball", {1.5f, 2, 0});
+    RunSteps(100);
+    ASSERT_NEAR(ball->Position().y, 0.6f, 0.03f) << c.what;
+    c.change(*floor, *ball);
+    RunSteps(50);
+    if (c.restsAt == kFalls)
+      EXPECT_LT(ball->Position().y, -3.0f) << c.what;
+    else
+      EXPECT_NEAR(ball->Position().y, c.restsAt, 0.05f) << c.what;
+  }
+}
+
 // Templates by the registered names; the settings' collision matrix keeps checkers off the ground.
 TEST_F(EventsTest, TemplatesAndTheLayerMatrixFromSettings) {
   const char* text = R"({
