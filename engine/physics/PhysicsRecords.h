@@ -42,6 +42,11 @@ struct PhysicsColliderRecord final : TransformWatcher {
   ~PhysicsColliderRecord();
 
   void OnObjectChanged() override { MarkDirty(); }
+  // Only a new parent (or a body coming or going) can change which body a collider moves with.
+  void OnReparented() override {
+    ownerStale = true;
+    MarkDirty();
+  }
   void MarkDirty() {
     if (queued || !dirtyQueue) return;
     queued = true;
@@ -51,6 +56,7 @@ struct PhysicsColliderRecord final : TransformWatcher {
   Collider* collider = nullptr;
   std::vector<PhysicsColliderRecord*>* dirtyQueue = nullptr;  // the world's
   bool queued = false;
+  bool ownerStale = true;              // look for its body again at the next sync
   uint32_t id = 0;                     // stable pair key part, in creation order
   PhysicsBodyRecord* body = nullptr;   // the body it moves with, or nullptr when static
   bool trigger = false;                // as placed

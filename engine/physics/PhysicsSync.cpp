@@ -183,7 +183,8 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& c) {
   const Transform& t = col.GetTransform();
   const uint64_t version = t.Version();
   const bool moved = version != c.version;
-  if (moved || topologyDirty || col.IsTrigger() != c.trigger) {
+  if (c.ownerStale || topologyDirty || !c.built || col.IsTrigger() != c.trigger) {
+    c.ownerStale = false;
     PhysicsBodyRecord* owner = OwnerOf(col);
     if (owner != c.body || col.IsTrigger() != c.trigger || !c.built) Place(c, owner, col.IsTrigger());
   }

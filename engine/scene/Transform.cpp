@@ -43,6 +43,11 @@ void Transform::TellWatchers() const {
   for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnObjectChanged();
 }
 
+void Transform::TellReparented() const {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnReparented();
+  for (const Transform* c : children_) c->TellReparented();
+}
+
 void Transform::Invalidate() {
   dirty_ = true;
   version_ = ++g_versionCounter;
@@ -179,6 +184,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
                        ps.z != 0 ? worldScale.z / ps.z : 0);
   }
   Invalidate();
+  TellReparented();
   GetObject().RefreshActive(parent_ ? parent_->GetObject().ActiveInHierarchy() : true);
 }
 

@@ -22,6 +22,8 @@ class Transform;
 class TransformWatcher {
  public:
   virtual void OnObjectChanged() = 0;
+  /// The transform or an ancestor got a new parent (told after OnObjectChanged).
+  virtual void OnReparented() {}
   /// The transform watched, or nullptr (not watching, or the transform is gone).
   Transform* Watched() const { return watched_; }
 
@@ -97,6 +99,7 @@ class Transform final : public Component {
   friend class Scene;
   void Invalidate();
   void TellWatchers() const;
+  void TellReparented() const;
   std::vector<Transform*>& SiblingList() const;
 
   Vec3 localPosition_{0};
