@@ -24,6 +24,12 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   return c;
 }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  transform_->TellWatchers();
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
