@@ -9,6 +9,7 @@
 // pushes dynamic bodies without being pushed. Non-finite values passed in are
 // refused with one warning naming the object.
 
+#include <concepts>
 #include <cstdint>
 
 #include "engine/math/Math.h"
@@ -76,8 +77,11 @@ class RigidBody : public Component {
   bool Finite(const Vec3& v, const char* what) const;
   /// Tells the world a field changed.
   void MarkChanged();
+  // A value set again unchanged tells the world nothing: racers set theirs every frame.
   template <class F>
   void Set(F& field, const F& value) {
+    if constexpr (std::equality_comparable<F>)
+      if (field == value) return;
     field = value;
     MarkChanged();
   }

@@ -1,8 +1,8 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -22,7 +22,7 @@ Transform::~Transform() {
 }
 
 void Transform::AddWatcher(TransformWatcher& watcher) {
-  assert(!watcher.watched_ && "a watcher watches one transform at a time");
+  FLUME_ASSERT(!watcher.watched_, "a watcher watches one transform at a time");
   watcher.watched_ = this;
   watcher.nextWatcher_ = watchers_;
   watchers_ = &watcher;
