@@ -168,7 +168,7 @@ bool Autopilot::DiveNow(LevelController& level, const PlayerMovement& player) {
   }
   engine::BoxCollider* boost = nullptr;
   for (auto& box : boosts_)
-    if (box && box->GetTransform().Position().z + box->size.z / 2 > p.z) {
+    if (box && box->GetTransform().Position().z + box->Size().z / 2 > p.z) {
       boost = box.Get();
       break;
     }
@@ -182,7 +182,7 @@ bool Autopilot::DiveNow(LevelController& level, const PlayerMovement& player) {
   constexpr float kGravity = 9.81f, kRadius = 0.4f;
   const float dt = std::max(static_cast<float>(engine::Time::DeltaTime()), 1.0f / 240);
   const engine::Vec3 c = boost->GetTransform().Position();
-  const float top = c.y + boost->size.y / 2;
+  const float top = c.y + boost->Size().y / 2;
   float y = p.y, vy = v.y, z = p.z;
   for (int frame = 0; frame < 600 && y - kRadius > top; ++frame) {
     vy -= kGravity * dt + player.diveSpeed;

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "engine/loop/Time.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 
 namespace {
 double NearestRank(const std::vector<double>& sorted, double p) {

@@ -1,6 +1,7 @@
 #include "app/GameBoot.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameContent.h"
+#include "app/GameRegistry.h"
 #include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/resources/Template.h"
 
 bool BootGame(engine::Engine& engine, engine::PlatformEvents* events) {
+  RegisterGameContent();
   RegisterGameComponents();
   engine::InstallStandardServices(engine, events);
   auto scene = engine::Resources::LoadTemplate("Scenes/Main");

@@ -1,6 +1,7 @@
 #pragma once
-// Puts the game into an engine: every component type, the standard services
-// and the game's scene, whose UI manager boots the game on its first frame.
+// Puts the game into an engine: its layers, mesh shapes and shaders, every component
+// type, the standard services and the game's scene, whose UI manager boots the
+// game on its first frame.
 // Shared by the binary, the tests and the benchmarks, so all three boot the
 // same game.
 

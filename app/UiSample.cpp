@@ -4,8 +4,8 @@
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/PlatformEvents.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"

@@ -16,7 +16,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/CommandLine.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/PlatformEvents.h"
+#include "engine/loop/PlatformEvents.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   if (std::string error; cl.Has("--frame-stats") && !FrameStats::CanWrite(frameStatsPath, error)) return Usage(error);
   engine::EngineConfig config = cl.config;
   if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
+  config.productName = "FlumeRush";
+  config.windowTitle = "Flume Rush";
   if (cl.Has("--ui-sample")) return RunUiSample(config);
 
   auto strategy = Autopilot::Strategy::AUTOPILOT;

@@ -18,7 +18,7 @@
 
 #include "ProcessStart.h"
 #include "app/GameBoot.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
     std::printf("window_ms=%.1f first_frame_ms=%.1f loading_ms=%.1f menu_ms=%.1f", window, probe->firstFrame,
                 probe->loading, menu);
   }
-  ForgetGameSingletons();
   double designed = 0;
   {
     Engine eng(Config(false, width, height));

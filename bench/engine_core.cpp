@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 
 using namespace engine;
 

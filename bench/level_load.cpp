@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/GameBoot.h"
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 #include "ui/UIManager.h"
@@ -55,7 +55,6 @@ class LevelBench {
  public:
   LevelBench() : eng_(Headless()) {
     Log::SetConsoleLevel(LogLevel::Error);
-    ForgetGameSingletons();
     BootGame(eng_);
     while (!(UIManager::Instance() && UIManager::Instance()->Booted())) eng_.RunFrame();
     gm_ = GameManager::Instance();

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/StandardServices.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
@@ -25,7 +25,6 @@ double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (102
 void BM_LevelsHeap(benchmark::State& state) {
   Log::SetConsoleLevel(LogLevel::Error);
   for (auto _ : state) {
-    ForgetGameSingletons();
     EngineConfig c;
     c.headless = c.noRender = true;
     c.fixedDt = 1.0 / 60.0;

@@ -10,8 +10,8 @@
 
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Log.h"
 
@@ -39,7 +39,6 @@ void BM_Race(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      ForgetGameSingletons();
       Engine eng(Headless(static_cast<uint64_t>(state.iterations()) + 1, static_cast<int>(state.range(0))));
       Autopilot autopilot;
       eng.AddInputSource(&autopilot);

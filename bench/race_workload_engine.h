@@ -63,21 +63,21 @@ inline std::shared_ptr<engine::MeshData> SlideMeshData() {
 /// The slide with `mesh` on the ground layer, colliding with friction 1.
 inline engine::SceneObject* AddSlide(engine::Scene& scene, std::shared_ptr<engine::MeshData> mesh) {
   engine::SceneObject* slide = scene.CreateObject("Slide");
-  slide->layer = engine::Layers::NameToLayer("Ground");
+  slide->SetLayer(engine::Layers::NameToLayer("Ground"));
   slide->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
-  slide->AddComponent<engine::MeshCollider>()->friction = 1;
+  slide->AddComponent<engine::MeshCollider>()->SetFriction(1);
   return slide;
 }
 
 inline void AddTriggers(engine::Scene& scene) {
   for (int i = 0; i < kTriggers; ++i) {
     engine::SceneObject* t = scene.CreateObject("Checker");
-    t->layer = engine::Layers::NameToLayer("Checker");
+    t->SetLayer(engine::Layers::NameToLayer("Checker"));
     const Spot c = TriggerCentre(i);
     t->GetTransform().SetPosition({c.x, c.y, c.z});
     auto* box = t->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {kTriggerSize[0], kTriggerSize[1], kTriggerSize[2]};
+    box->SetIsTrigger(true);
+    box->SetSize({kTriggerSize[0], kTriggerSize[1], kTriggerSize[2]});
     t->AddComponent<EntryCounter>();
   }
 }
@@ -88,16 +88,16 @@ std::vector<engine::RigidBody*> AddRacers(engine::Scene& scene, Dress dress) {
   std::vector<engine::RigidBody*> racers;
   for (int i = 0; i < kRacers; ++i) {
     engine::SceneObject* r = scene.CreateObject("Racer");
-    r->layer = engine::Layers::NameToLayer("Racer");
+    r->SetLayer(engine::Layers::NameToLayer("Racer"));
     const Spot s = RacerStart(i);
     r->GetTransform().SetPosition({s.x, s.y, s.z});
     auto* sphere = r->AddComponent<engine::SphereCollider>();
-    sphere->radius = kRacerRadius;
-    sphere->friction = 0.1f;
+    sphere->SetRadius(kRacerRadius);
+    sphere->SetFriction(0.1f);
     auto* body = r->AddComponent<engine::RigidBody>();
-    body->drag = 0.1f;
-    body->constraints = engine::kFreezeRotation;
-    body->continuous = true;
+    body->SetDrag(0.1f);
+    body->SetConstraints(engine::kFreezeRotation);
+    body->SetContinuous(true);
     r->AddComponent<RacerDriver>();
     dress(*r);
     racers.push_back(body);

@@ -12,16 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "app/GameContent.h"
 #include "engine/loop/Engine.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
-#include "engine/resources/Json.h"
 
 using namespace engine;
 
@@ -107,6 +108,7 @@ std::unique_ptr<Engine> Boot(int w, int h, std::string& dir) {
   config.resourcesDir = FLUME_RESOURCES_DIR;
   auto eng = std::make_unique<Engine>(config);
   RegisterRenderComponents();
+  RegisterGameContent();  // the slide's trough shape
   return eng;
 }
 

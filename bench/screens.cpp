@@ -18,8 +18,8 @@
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
+#include "app/GameRegistry.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
@@ -84,7 +84,6 @@ int main() {
   FrameFigures menu, hud;
   long long switchAllocations = 0, steadyAllocations = 0, firstShowing = 0;
   {
-    ForgetGameSingletons();
     EngineConfig config = Config(true, false);
     Engine eng(config);
     Autopilot autopilot;
@@ -131,7 +130,6 @@ int main() {
   // two physics steps of 20 ms per screen and per clip that the preloader waits).
   double designed = 0, virtualCpu = 0;
   {
-    ForgetGameSingletons();
     Engine eng(Config(false, false));
     const auto t0 = Clock::now();
     BootGame(eng);
@@ -140,7 +138,6 @@ int main() {
   }
   // Virtual clock, no drawing: the CPU the boot's work takes.
   {
-    ForgetGameSingletons();
     Engine eng(Config(false, true));
     const auto t0 = Clock::now();
     BootGame(eng);

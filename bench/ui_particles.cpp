@@ -9,16 +9,16 @@
 
 #include "AllocationCounter.h"
 #include "HeadlessWindow.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Window.h"
-#include "engine/render/UiRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "services/UIParticleSystems.h"
 

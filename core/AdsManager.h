@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "engine/platform/Analytics.h"
+#include "engine/loop/Analytics.h"
 
 class AdsManager : public Singleton<AdsManager> {
  public:

@@ -1,13 +1,14 @@
 #pragma once
 // Small static helpers: a debug log gate and bool preferences.
 // Log and LogWarning write only while isDebugBuild is on (it is, from the
-// start, and nothing in the game turns it off); LogError always writes.
+// start of every engine, and nothing in the game turns it off); LogError always writes.
 
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/loop/EngineStart.h"
 #include "engine/platform/Log.h"
 
 class Brevix {
@@ -32,6 +33,9 @@ class Brevix {
   static bool GetBool(std::string_view name, bool defaultValue);
 
  private:
+  static void GateOpen() { isDebugBuild = true; }
+  static inline const bool openAtEngineStart_ = engine::OnEngineStart(&GateOpen);
+
   template <class T>
   static std::string Text(const T& obj) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {

@@ -29,5 +29,10 @@ class Chronos : public engine::Component {
   static inline bool chronosInit = false;
 
  private:
+  static void ForgetRun() {
+    chronosInit = false;
+    instance_.Reset();
+  }
   static inline engine::Ref<Chronos> instance_;
+  static inline const bool forgottenAtEngineStart_ = engine::OnEngineStart(&ForgetRun);
 };

@@ -7,9 +7,10 @@
 #include "core/Const.h"
 #include "core/LevelContract.h"
 #include "engine/loop/Application.h"
+#include "engine/loop/Engine.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SaveFolder.h"
 #include "engine/resources/Resources.h"
@@ -33,7 +34,8 @@ engine::Routine GameManager::Preload() {
   engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
   Record();
   // Said before the first race: a player who cannot keep a win should know it up front.
-  if (std::string problem = engine::SaveFolderProblem(); !problem.empty()) {
+  const engine::Engine* running = engine::Engine::Current();
+  if (std::string problem = running ? engine::SaveFolderProblem(running->DataDir()) : std::string(); !problem.empty()) {
     engine::Log::Error("Progress cannot be saved: " + problem);
     saveProblem_ = problem;
   }

@@ -3,7 +3,9 @@
 // first use, reached as T::Instance(). Once any component of type T has been
 // destroyed (the game only does that at exit), Instance() returns nullptr so
 // late calls during shutdown create nothing. A creation hook of T may itself
-// ask for T::Instance(): it gets the component being created.
+// ask for T::Instance(): it gets the component being created. Every engine
+// starts with no instance and not quitting (the reset registers itself with
+// the engine's start, so a process may run one engine after another).
 
 #include <cxxabi.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/loop/EngineStart.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 
@@ -20,6 +23,7 @@ template <class T>
 class Singleton : public engine::Component {
  public:
   static T* Instance() {
+    static_cast<void>(forgottenAtEngineStart_);  // registers the reset
     if (applicationIsQuitting) return nullptr;
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {
@@ -37,9 +41,12 @@ class Singleton : public engine::Component {
     return _instance.Get();
   }
 
-  void OnDestroy() override { applicationIsQuitting = true; }
+  void OnDestroy() override {
+    static_cast<void>(forgottenAtEngineStart_);
+    applicationIsQuitting = true;
+  }
 
-  /// Test support: forget the quit state and the cached instance between test engines.
+  /// Forgets the quit state and the cached instance (each engine's start does).
   static void ResetForTests() {
     applicationIsQuitting = false;
     _instance.Reset();
@@ -60,4 +67,5 @@ class Singleton : public engine::Component {
   // again, which then finds the new component in the scene.
   static inline std::recursive_mutex _lock;
   static inline bool applicationIsQuitting = false;
+  static inline const bool forgottenAtEngineStart_ = engine::OnEngineStart(&ResetForTests);
 };

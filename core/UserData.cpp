@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "core/PrefsExt.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-#include "engine/resources/Json.h"
-#include "engine/resources/JsonLimits.h"
 
 namespace {
 

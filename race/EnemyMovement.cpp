@@ -5,8 +5,8 @@
 #include "core/GameManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Random.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "race/LevelController.h"
@@ -31,7 +31,7 @@ void engine::FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, FieldC
 void EnemyMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
   if (rb) {
-    sweeps_ = rb->continuous;
+    sweeps_ = rb->Continuous();
     ballRadius_ = racer::BallRadius(*rb);
   }
   engine::Transform* root = GetTransform().Parent();
@@ -63,7 +63,7 @@ void EnemyMovement::Update() {
   GameManager* gm = GameManager::Instance();
   if (!rb) return;
   if (!gm || !gm->IsGameplay() || isDie) {
-    rb->continuous = sweeps_;
+    rb->SetContinuous(sweeps_);
     return;
   }
   const bool grounded = IsGrounded();
@@ -72,14 +72,14 @@ void EnemyMovement::Update() {
     rb->SetVelocity({v.x, v.y, speed});
   }
   rb->AddForce({engine::Random::Range(-5.0f, 5.0f), 0, 0}, engine::ForceMode::Force);
-  rb->continuous = sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded, ballRadius_);
+  rb->SetContinuous(sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded, ballRadius_));
   const Vec3 p = body.Position();
   if (p.x < -1.3f || p.x > 1.3f) body.SetPosition({std::clamp(p.x, -1.3f, 1.3f), p.y, p.z});
 }
 
 void EnemyMovement::Die(Vec3 pos) {
   if (rb) {
-    rb->continuous = sweeps_;  // thrown off, it may go anywhere fast
+    rb->SetContinuous(sweeps_);  // thrown off, it may go anywhere fast
     rb->SetConstraints(engine::kFreezeNone);
     speed = 0;
     rb->SetVelocity({0, 0, 0});

@@ -26,7 +26,7 @@ using engine::Vec3;
 void PlayerMovement::Start() {
   rb = GetComponent<engine::RigidBody>();
   if (rb) {
-    sweeps_ = rb->continuous;
+    sweeps_ = rb->Continuous();
     ballRadius_ = racer::BallRadius(*rb);
   }
   // The template places the racer by its root; the body carries the placement from now on.
@@ -47,7 +47,7 @@ void PlayerMovement::Update() {
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->IsGameplay() || !rb) {
     wasLive_ = false;
-    if (rb) rb->continuous = sweeps_;
+    if (rb) rb->SetContinuous(sweeps_);
     return;
   }
   const bool goesLive = !wasLive_;
@@ -96,7 +96,7 @@ void PlayerMovement::Update() {
     rb->SetVelocity({v.x, v.y, speed});
   }
   if (!isFinish) rb->AddForce({-7.0f * deltaPos, 0, 0}, engine::ForceMode::Force);
-  rb->continuous = sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded_, ballRadius_);
+  rb->SetContinuous(sweeps_ && racer::NeedsSweep(rb->Velocity(), grounded_, ballRadius_));
   if (!gm->isVideo) {
     const Vec3 p = body.Position();
     if (p.x < -1.3f || p.x > 1.3f) body.SetPosition({std::clamp(p.x, -1.3f, 1.3f), p.y, p.z});

@@ -44,7 +44,7 @@ inline float BallRadius(const engine::RigidBody& rb) {
   const auto* ball = rb.GetObject().GetComponent<engine::SphereCollider>();
   if (!ball) return 0;
   const engine::Vec3 s = glm::abs(rb.GetTransform().LossyScale());
-  return ball->radius * std::max({s.x, s.y, s.z});
+  return ball->Radius() * std::max({s.x, s.y, s.z});
 }
 
 // Sweeping a racer's motion against the slide costs more than all the rest of

@@ -7,6 +7,7 @@
 #include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/tween/AlphaTarget.h"
 
 namespace engine {

@@ -152,8 +152,7 @@ AudioBackend& AudioBackend::Current() {
     if (auto* b = e->GetService<AudioBackend>()) return *b;
     return InstallAudio(*e);
   }
-  static NullAudio detached;
-  return detached;
+  return EngineLocal<NullAudio>();  // no engine: the stand-in store's silent mixer
 }
 
 void AudioBackend::NoteOneShot(AudioVoice voice) {

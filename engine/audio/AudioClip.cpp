@@ -8,8 +8,8 @@
 #include "engine/audio/AudioNative.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/OggHeader.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 
 namespace engine {
 

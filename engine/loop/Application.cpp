@@ -4,7 +4,7 @@
 #include <cmath>
 #include <csignal>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/WebPage.h"
 
 namespace engine {

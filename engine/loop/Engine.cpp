@@ -1,7 +1,5 @@
 #include "engine/loop/Engine.h"
 
-#include <SDL2/SDL.h>
-
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -11,12 +9,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/loop/Analytics.h"
 #include "engine/loop/Application.h"
-#include "engine/loop/EngineLocal.h"
 #include "engine/loop/WebMainLoop.h"
-#include "engine/platform/Analytics.h"
+#include "engine/loop/EngineStart.h"
+#include "engine/platform/Assert.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SaveFolder.h"
 #include "engine/platform/SocialSdk.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
@@ -24,34 +25,43 @@
 namespace engine {
 
 namespace {
-Engine* g_engine = nullptr;
-
+// The one current-engine pointer: loading threads read it too.
+std::atomic<Engine*> g_engine{nullptr};
 
 std::string ChooseDataDir(const EngineConfig& config) {
-  if (!config.dataDir.empty()) return config.dataDir;
-  if (char* path = SDL_GetPrefPath("FlumeRush", "FlumeRush")) {
-    std::string dir = path;
-    SDL_free(path);
-    if (!dir.empty() && dir.back() == '/') dir.pop_back();
-    return dir;
-  }
-  return ".flumerush";
+  return config.dataDir.empty() ? UserDataFolder(config.productName) : config.dataDir;
 }
 }  // namespace
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() { return g_engine.load(std::memory_order_acquire); }
 
-EngineLocals& EngineLocals::Current() { return g_engine ? g_engine->Locals() : Standalone(); }
+const EngineParts* CurrentEngineParts() {
+  const Engine* e = g_engine.load(std::memory_order_acquire);
+  return e ? &e->parts_ : nullptr;
+}
 
 EngineLocals& EngineLocals::Standalone() {
-  static EngineLocals standalone;
+  static EngineLocals standalone;  // the no-engine stand-in: process-wide by nature
   return standalone;
 }
 
+size_t EngineLocals::NextSlot() {
+  static std::atomic<size_t> next{0};
+  const size_t slot = next++;
+  if (slot >= kSlots) {
+    Log::Error("More kinds of engine state than EngineLocals has slots for");
+    std::abort();  // a programmer error no content can cause
+  }
+  return slot;
+}
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::make_unique<EngineLocals>()) {
+  FLUME_ASSERT(!g_engine.load(), "A second engine while one still runs: destroy the first one first");
   if (g_engine) Log::Warning("A second engine replaces the current one");
   EngineLocals::Standalone().Clear();
+  parts_ = {nullptr, &clocks_, &input_, nullptr, &routines_, locals_.get()};
   g_engine = this;
+  RunEngineStartHooks();
   dataDir_ = ChooseDataDir(config_);
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
@@ -59,38 +69,26 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::m
   Resources::SetPollsWaitForLoads(config_.fixedDt > 0);
   Random::InitState(config_.seed ? *config_.seed
                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  Application::ResetQuit();
-  Vibration::Reset(!config_.headless && !config_.noRender);
-  RenderResolution::SetScale(1);
+  Application::ResetQuit();  // the signal flag is the process's: a new run starts without it
+  Vibration::UseDevice(!config_.headless && !config_.noRender);
   Screen::SetSimulatedSafeArea(config_.safeArea);
-  Screen::SetPlatformSafeArea({});
-  Application::SetTargetFrameRate(-1);
-  Time::SetCurrent(&clocks_);
-  Input::SetState(&input_);
-  RoutineScheduler::SetCurrent(&routines_);
   prefs_ = std::make_unique<PrefsStore>(dataDir_);
-  Analytics::Clear();
+  parts_.prefs = prefs_.get();
   Analytics::SetFile(dataDir_ + "/analytics.jsonl");
-  Prefs::SetStore(prefs_.get());
   scene_ = std::make_unique<Scene>();
-  Scene::SetActive(scene_.get());
+  parts_.scene = scene_.get();
 }
 
 Engine::~Engine() {
   prefs_->Flush();
   routines_.StopAll();
+  parts_.scene = nullptr;  // components going with the scene find no scene to ask
   scene_.reset();
   serviceCache_.clear();
   services_.clear();  // after the scene: components release their service handles first
   locals_->Clear();   // last: the scene and services may use module state as they go
-  if (g_engine == this) {
-    g_engine = nullptr;
-    Time::SetCurrent(nullptr);
-    Input::SetState(nullptr);
-    RoutineScheduler::SetCurrent(nullptr);
-    Prefs::SetStore(nullptr);
-    Vibration::Reset(false);
-  }
+  Engine* self = this;
+  g_engine.compare_exchange_strong(self, nullptr);
 }
 
 size_t Engine::NextServiceSlot() {

@@ -1,13 +1,16 @@
 #pragma once
 // The application object: owns the scene, clocks, routines, input, preferences
 // and services, and runs the frame loop. One Engine is current at a time; the
-// static facades (Time, Input, Prefs, Scene::Active) read it.
+// static facades (Time, Input, Prefs, Scene::Active, EngineLocal) read it
+// through the one current-engine pointer (CurrentEngineParts). As it starts it
+// runs the resets that static game state registered (EngineStart.h).
 
 #include <memory>
 #include <typeindex>
 #include <vector>
 
 #include "engine/loop/EngineConfig.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/loop/FramePacer.h"
 #include "engine/loop/Service.h"
 #include "engine/loop/Time.h"
@@ -17,8 +20,6 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
-
-class EngineLocals;
 
 /// Something that feeds input each frame (platform events, a script, the autopilot).
 class InputSource {
@@ -82,6 +83,7 @@ class Engine {
   void RunFrames(long long n);
 
  private:
+  friend const EngineParts* CurrentEngineParts();
   struct ServiceEntry {
     std::type_index type;
     std::unique_ptr<Service> service;
@@ -98,6 +100,7 @@ class Engine {
   void WaitForNextFrame();
 
   EngineConfig config_;
+  EngineParts parts_;
   std::unique_ptr<EngineLocals> locals_;
   std::string dataDir_;
   Clocks clocks_;

@@ -5,13 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+#include "engine/platform/SafeArea.h"
 
-/// Unsafe edges of the window (a notch, rounded corners, a home bar) in window pixels.
-struct SafeAreaInsets {
-  float left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const SafeAreaInsets&) const = default;
-};
+namespace engine {
 
 struct EngineConfig {
   bool headless = false;         // offscreen video driver, no window on screen
@@ -19,7 +15,9 @@ struct EngineConfig {
   bool stillUndrawnEffects = false;  // with noRender: effects that nothing drives by hand stand still
   double fixedDt = 0;            // > 0: virtual clock, every frame lasts this long
   std::optional<uint64_t> seed;  // random seed; none: seeded from the clock
-  std::string dataDir;           // user data folder; empty: the platform's
+  std::string dataDir;           // user data folder; empty: the platform's, named after productName
+  std::string productName;       // the game's name on disk (its data folder); the game sets it
+  std::string windowTitle;       // the window's title bar; the game sets it
   std::string resourcesDir;      // resource store root
   long long frames = -1;         // quit after this many frames; -1: run until quit
   int windowWidth = 540;

@@ -4,21 +4,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/platform/EngineLocal.h"
+
 namespace engine {
 
-namespace {
-Clocks* g_clocks = nullptr;
-}
-
 Clocks& Time::Current() {
-  if (!g_clocks) {
-    static Clocks standing;
-    return standing;
-  }
-  return *g_clocks;
+  if (const EngineParts* e = CurrentEngineParts()) return *e->clocks;
+  return EngineLocal<Clocks>();  // standing still while no engine runs
 }
-
-void Time::SetCurrent(Clocks* clocks) { g_clocks = clocks; }
 
 double Time::Monotonic() {
   using namespace std::chrono;

@@ -36,7 +36,6 @@ class Time {
   static double Monotonic();
 
   static Clocks& Current();
-  static void SetCurrent(Clocks* clocks);
 };
 
 }  // namespace engine

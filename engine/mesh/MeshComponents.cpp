@@ -2,7 +2,9 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Json.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 
 namespace engine {
 
@@ -12,16 +14,22 @@ std::string FieldCodec<MeshDescription>::Check(const Json& j) {
   return error;
 }
 
+void FieldCodec<MeshDescription>::Read(const Json& j, MeshDescription& v, FieldContext&) {
+  v.json = std::make_shared<const Json>(j);
+}
+
+Json FieldCodec<MeshDescription>::Write(const MeshDescription& v) { return v.json ? *v.json : Json(); }
+
 void RegisterMeshComponents() {
   ComponentRegistry::Instance().Register<MeshFilter>("MeshFilter").Property<MeshDescription>(
       "mesh",
       [](MeshFilter& f, MeshDescription d) {
         std::string error;
-        f.mesh = MeshLibrary::Build(d.json, error);
+        f.mesh = d.json ? MeshLibrary::Build(*d.json, error) : MeshHandle();
         if (!f.mesh) Log::Warning("MeshFilter: " + error);
-        f.description = std::make_shared<const Json>(std::move(d.json));
+        f.description = std::move(d.json);
       },
-      [](const MeshFilter& f) { return MeshDescription{f.description ? *f.description : Json()}; });
+      [](const MeshFilter& f) { return MeshDescription{f.description}; });
 }
 
 }  // namespace engine

@@ -2,20 +2,23 @@
 // A mesh description as a template field: checked (and built) when the template
 // loads, so a bad shape or parameter is a load error naming the JSON location.
 
-#include "engine/resources/Json.h"
+#include <memory>
+
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
+/// Shared with the MeshFilter it is read into: a description is never copied.
 struct MeshDescription {
-  Json json;
+  std::shared_ptr<const Json> json;
 };
 
 template <>
 struct FieldCodec<MeshDescription> {
   static std::string Check(const Json& j);
-  static void Read(const Json& j, MeshDescription& v, FieldContext&) { v.json = j; }
-  static Json Write(const MeshDescription& v) { return v.json; }
+  static void Read(const Json& j, MeshDescription& v, FieldContext&);
+  static Json Write(const MeshDescription& v);
 };
 
 /// Registers MeshFilter (field "mesh": a description) for templates. Idempotent.

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

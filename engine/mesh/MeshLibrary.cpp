@@ -1,34 +1,47 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/platform/EngineLocal.h"
 #include "engine/mesh/MeshShapes.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 
 namespace engine {
 
 namespace {
-using Generator = MeshData (*)(shapes::ShapeParams&);
-
-const std::unordered_map<std::string, Generator>& Generators() {
-  static const std::unordered_map<std::string, Generator> table = {
-      {"box", shapes::Box},         {"sphere", shapes::Sphere}, {"capsule", shapes::Capsule},
-      {"cylinder", shapes::Cylinder}, {"plane", shapes::Plane}, {"disc", shapes::Disc},
-      {"torus", shapes::Torus},     {"ramp", shapes::Ramp},     {"trough", shapes::Trough},
+// The shapes descriptions may name, built-in and registered. A process-wide
+// registry, like the component registry: the game registers its shapes once at
+// start and loading threads read them.
+struct ShapeRegistry {
+  std::mutex mutex;
+  std::map<std::string, MeshShape> shapes = {
+      {"box", shapes::Box},           {"sphere", shapes::Sphere}, {"capsule", shapes::Capsule},
+      {"cylinder", shapes::Cylinder}, {"plane", shapes::Plane},   {"disc", shapes::Disc},
+      {"torus", shapes::Torus},       {"ramp", shapes::Ramp},
   };
-  return table;
+};
+ShapeRegistry& RegisteredShapes() {
+  static ShapeRegistry registry;
+  return registry;
 }
 
-std::mutex g_mutex;
-std::unordered_map<std::string, MeshHandle> g_cache;  // canonical description text -> mesh
+// The engine's meshes by description; loading threads build meshes too.
+struct MeshCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, MeshHandle> meshes;  // canonical description text -> mesh
+};
+MeshCache& Meshes() { return EngineLocal<MeshCache>(); }
 
 // A text equal for equal descriptions whatever their member order (members
 // sorted by name), and different for different ones: lengths go before names
@@ -84,6 +97,16 @@ void AppendKey(const Json& j, std::string& out) {
 }
 }  // namespace
 
+void MeshLibrary::RegisterShape(const std::string& name, MeshShape shape) {
+  if (name == "compound" || !shape) {
+    Log::Error("Mesh shape \"" + name + "\" cannot be registered: " + (shape ? "the name is the library's own" : "no generator"));
+    return;
+  }
+  ShapeRegistry& registry = RegisteredShapes();
+  std::lock_guard lock(registry.mutex);
+  registry.shapes[name] = shape;
+}
+
 MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   error.clear();
   if (!description.is_object() || !description.contains("shape") || !description["shape"].is_string()) {
@@ -91,24 +114,34 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     return nullptr;
   }
   const std::string shape = description["shape"].get<std::string>();
-  const auto gen = Generators().find(shape);
-  if (gen == Generators().end() && shape != "compound") {
-    error = "unknown shape \"" + shape + "\" (box, sphere, capsule, cylinder, plane, disc, torus, ramp, trough, compound)";
-    return nullptr;
+  MeshShape generate = nullptr;
+  if (shape != "compound") {
+    ShapeRegistry& registry = RegisteredShapes();
+    std::lock_guard lock(registry.mutex);
+    const auto& table = registry.shapes;
+    if (auto it = table.find(shape); it != table.end()) {
+      generate = it->second;
+    } else {
+      std::string known;
+      for (const auto& [name, unused] : table) known += name + ", ";
+      error = "unknown shape \"" + shape + "\" (" + known + "compound)";
+      return nullptr;
+    }
   }
   // Member order must not split identical meshes.
   std::string key;
   AppendKey(description, key);
   {
-    std::lock_guard lock(g_mutex);
-    if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+    MeshCache& cache = Meshes();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.meshes.find(key); it != cache.meshes.end()) return it->second;
   }
   MeshData mesh;
   if (shape == "compound") {
     if (!BuildCompound(description, mesh, error)) return nullptr;
   } else {
     shapes::ShapeParams params(description, shape);
-    mesh = gen->second(params);
+    mesh = generate(params);
     if (!params.Finish(error)) return nullptr;
   }
   std::string why;
@@ -117,8 +150,9 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
     return nullptr;
   }
   auto handle = std::make_shared<const MeshData>(std::move(mesh));
-  std::lock_guard lock(g_mutex);
-  return g_cache.emplace(key, std::move(handle)).first->second;
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  return cache.meshes.emplace(key, std::move(handle)).first->second;
 }
 
 // Many placed copies of other shapes as one mesh, so static scenery draws in a
@@ -189,13 +223,15 @@ bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::str
 }
 
 void MeshLibrary::ReleaseUnused() {
-  std::lock_guard lock(g_mutex);
-  std::erase_if(g_cache, [](const auto& e) { return e.second.use_count() == 1; });
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  std::erase_if(cache.meshes, [](const auto& e) { return e.second.use_count() == 1; });
 }
 
 size_t MeshLibrary::CachedCount() {
-  std::lock_guard lock(g_mutex);
-  return g_cache.size();
+  MeshCache& cache = Meshes();
+  std::lock_guard lock(cache.mutex);
+  return cache.meshes.size();
 }
 
 }  // namespace engine

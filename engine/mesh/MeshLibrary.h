@@ -10,25 +10,33 @@
 //   disc     radius, segments                      in xz facing +y
 //   torus    radius (ring), tube, segments         in xz, around y
 //   ramp     width, length, height                 a wedge rising along +z from z = 0
-//   trough   length, startHeight, endHeight, width, depth, lip, segments,
-//            profile [[t, heightOffset]...], curve [[t, x]...]
-//            the slide: a U-shaped channel along +z from z = 0 with a flat lip on
-//            both sides; its floor centre is at startHeight at z = 0 and at
-//            endHeight at z = length, plus the profile's offset; curve shifts it in x.
 //   compound parts [{mesh, at [[px, py, pz, qx, qy, qz, qw, sx, sy, sz]...]}...]
 //            copies of other shapes, each placed by position, rotation quaternion
 //            and scale, as one mesh (static scenery in a few draw calls)
+// The game adds shapes of its own with RegisterShape before it loads content.
 // Every mesh has normals and uvs. Identical descriptions share one mesh.
 
 #include <string>
 
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace engine {
 
+namespace shapes {
+class ShapeParams;
+}
+
+/// Builds one shape's mesh from its parameters (read through `params`, which
+/// also notes the first bad one: the mesh is then discarded).
+using MeshShape = MeshData (*)(shapes::ShapeParams& params);
+
 class MeshLibrary {
  public:
+  /// Makes `name` a shape that descriptions may use, replacing a shape of that
+  /// name (the built-in ones included); "compound" stays the library's own.
+  /// Call before content loads; thread-safe.
+  static void RegisterShape(const std::string& name, MeshShape shape);
   /// The mesh for `description`, shared with every identical description.
   /// On a bad description returns nullptr and sets `error` ("trough: depth: expected a
   /// positive number"). Thread-safe.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/mesh/MeshBuilder.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace engine::shapes {
 

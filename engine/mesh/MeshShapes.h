@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/mesh/MeshData.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace engine::shapes {
 
@@ -41,6 +41,5 @@ MeshData Plane(ShapeParams& p);
 MeshData Disc(ShapeParams& p);
 MeshData Torus(ShapeParams& p);
 MeshData Ramp(ShapeParams& p);
-MeshData Trough(ShapeParams& p);
 
 }  // namespace engine::shapes

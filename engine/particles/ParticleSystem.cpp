@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/loop/Engine.h"
-#include "engine/loop/EngineLocal.h"
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/SceneLocal.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -82,24 +84,32 @@ void ParticleSystem::Reserve() {
 }
 
 namespace {
-std::vector<ParticleSystem*>& ShownSystems() {
-  static std::vector<ParticleSystem*> shown;
-  return shown;
-}
+struct ShownEffects {
+  std::vector<ParticleSystem*> systems;
+};
+std::vector<ParticleSystem*>& ShownIn(Scene& scene) { return SceneLocal<ShownEffects>(scene).systems; }
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::Shown() { return ShownSystems(); }
+const std::vector<ParticleSystem*>& ParticleSystem::Shown() {
+  static const std::vector<ParticleSystem*> none;
+  Scene* scene = Scene::ActivePtr();
+  return scene ? ShownIn(*scene) : none;
+}
 
 // A scene torn down without hooks still frees its systems: never leave one listed.
-ParticleSystem::~ParticleSystem() { std::erase(ShownSystems(), this); }
+ParticleSystem::~ParticleSystem() {
+  if (shownListed_) std::erase(ShownIn(GetObject().GetScene()), this);
+}
 
 void ParticleSystem::OnEnable() {
-  ShownSystems().push_back(this);
+  if (!shownListed_) ShownIn(GetObject().GetScene()).push_back(this);
+  shownListed_ = true;
   if (main.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
-  std::erase(ShownSystems(), this);
+  if (shownListed_) std::erase(ShownIn(GetObject().GetScene()), this);
+  shownListed_ = false;
   particles_.clear();
   emitting_ = false;
 }

@@ -85,6 +85,7 @@ class ParticleSystem : public Component {
 
  private:
   static uint32_t NextEffectSeed();
+  bool shownListed_ = false;  // in its scene's list of shown systems
   void Restart();
   void Step(float dt);
   void EmitAt(double bornAt, double now);

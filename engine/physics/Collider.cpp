@@ -19,6 +19,10 @@ void Collider::OnDisable() {
   if (auto* world = PhysicsWorld::Current()) world->RemoveCollider(*this);
 }
 
+void Collider::MarkChanged() {
+  if (record_) record_->MarkDirty();
+}
+
 RigidBody* Collider::AttachedRigidBody() const {
   return record_ && record_->body ? record_->body->body : nullptr;
 }

@@ -3,8 +3,9 @@
 // its object or above it; without one it is static. A trigger reports entries
 // (OnTriggerEnter) but never pushes anything. A disabled collider (SetEnabled)
 // takes no part in contacts, triggers or ray casts. Shapes scale with the
-// object's lossy scale. Field changes made by code reach the world before the
-// next physics step.
+// object's lossy scale. Changes made through the setters, to the transform or
+// to the object's layer reach the world before the next physics step: each marks
+// the collider's proxy in the world dirty, and the step looks at dirty ones only.
 //
 // Friction of two touching colliders multiplies; bounciness takes the larger.
 
@@ -32,10 +33,15 @@ struct ColliderShapeParams {
 
 class Collider : public Component {
  public:
-  bool isTrigger = false;
-  float friction = 0.6f;
-  float bounciness = 0;
-  Vec3 center{0};  // offset of the shape in the object's local space
+  bool IsTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger) { Set(isTrigger_, trigger); }
+  float Friction() const { return friction_; }
+  void SetFriction(float friction) { Set(friction_, friction); }
+  float Bounciness() const { return bounciness_; }
+  void SetBounciness(float bounciness) { Set(bounciness_, bounciness); }
+  /// Offset of the shape in the object's local space.
+  Vec3 Center() const { return center_; }
+  void SetCenter(const Vec3& center) { Set(center_, center); }
 
   ~Collider() override;
   void OnEnable() override;
@@ -48,9 +54,23 @@ class Collider : public Component {
   /// The mesh a mesh collider builds from (others: none).
   virtual MeshHandle Mesh() const { return nullptr; }
 
+ protected:
+  /// Tells the world the collider changed (its shape, fields or mesh).
+  void MarkChanged();
+  template <class F>
+  void Set(F& field, const F& value) {
+    field = value;
+    MarkChanged();
+  }
+
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsComponentFields;
   PhysicsColliderRecord* record_ = nullptr;
+  bool isTrigger_ = false;
+  float friction_ = 0.6f;
+  float bounciness_ = 0;
+  Vec3 center_{0};
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/EngineLocal.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -21,8 +22,16 @@ struct Entry {
   std::shared_future<void> built;  // valid while a worker builds `shape`
 };
 
-std::mutex g_shapeCacheMutex;
-std::vector<std::shared_ptr<Entry>> g_entries;  // few meshes collide: a list is enough
+// The engine's trees; loading threads start builds in it.
+struct ShapeCache {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Entry>> entries;  // few meshes collide: a list is enough
+  ~ShapeCache() {
+    for (const auto& e : entries)
+      if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
+  }
+};
+ShapeCache& Shapes() { return EngineLocal<ShapeCache>(); }
 
 void Build(Entry& e, const MeshData& mesh) {
   if (!mesh.IsValid()) return;  // its collider says why, and collides with nothing
@@ -52,10 +61,10 @@ void Build(Entry& e, const MeshData& mesh) {
   e.shape = std::make_unique<btBvhTriangleMeshShape>(&e.triangles, true, true);
 }
 
-// The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under g_shapeCacheMutex.
-std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fresh) {
-  std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
-  for (const auto& e : g_entries)
+// The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under the cache's mutex.
+std::shared_ptr<Entry> Find(std::vector<std::shared_ptr<Entry>>& entries, const MeshHandle& mesh, const Vec3& scale, bool& fresh) {
+  std::erase_if(entries, [](const auto& e) { return e->mesh.expired(); });
+  for (const auto& e : entries)
     if (e->scale == scale && e->mesh.lock() == mesh) {
       fresh = false;
       return e;
@@ -63,7 +72,7 @@ std::shared_ptr<Entry> Find(const MeshHandle& mesh, const Vec3& scale, bool& fre
   auto e = std::make_shared<Entry>();
   e->mesh = mesh;
   e->scale = scale;
-  g_entries.push_back(e);
+  entries.push_back(e);
   fresh = true;
   return e;
 }
@@ -74,9 +83,10 @@ void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
   // Without threads (the browser's build) a worker would never run and waiting
   // for it would hang: Get builds the tree when a collider needs it.
   if (!Resources::LoadsInBackground()) return;
-  std::lock_guard lock(g_shapeCacheMutex);
+  ShapeCache& cache = Shapes();
+  std::lock_guard lock(cache.mutex);
   bool fresh = false;
-  auto e = Find(mesh, scale, fresh);
+  auto e = Find(cache.entries, mesh, scale, fresh);
   if (!fresh) return;
   try {
     // The worker holds the mesh, so that neither it nor its entry (listed while
@@ -92,9 +102,10 @@ void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
 }
 
 std::shared_ptr<btCollisionShape> MeshShapeCache::Get(const MeshHandle& mesh, const Vec3& scale) {
-  std::unique_lock lock(g_shapeCacheMutex);
+  ShapeCache& cache = Shapes();
+  std::unique_lock lock(cache.mutex);
   bool fresh = false;
-  auto e = Find(mesh, scale, fresh);
+  auto e = Find(cache.entries, mesh, scale, fresh);
   if (e->built.valid()) {
     const std::shared_future<void> built = e->built;
     lock.unlock();  // other colliders may look up their trees meanwhile
@@ -108,16 +119,18 @@ std::shared_ptr<btCollisionShape> MeshShapeCache::Get(const MeshHandle& mesh, co
 }
 
 size_t MeshShapeCache::Count() {
-  std::lock_guard lock(g_shapeCacheMutex);
-  std::erase_if(g_entries, [](const auto& e) { return e->mesh.expired(); });
-  return g_entries.size();
+  ShapeCache& cache = Shapes();
+  std::lock_guard lock(cache.mutex);
+  std::erase_if(cache.entries, [](const auto& e) { return e->mesh.expired(); });
+  return cache.entries.size();
 }
 
 void MeshShapeCache::Clear() {
-  std::lock_guard lock(g_shapeCacheMutex);
-  for (const auto& e : g_entries)
+  ShapeCache& cache = Shapes();
+  std::lock_guard lock(cache.mutex);
+  for (const auto& e : cache.entries)
     if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
-  g_entries.clear();
+  cache.entries.clear();
 }
 
 }  // namespace engine

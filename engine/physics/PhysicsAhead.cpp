@@ -6,7 +6,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsShapes.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 

@@ -11,6 +11,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 
 namespace engine {
 
@@ -26,36 +27,40 @@ PhysicsWorld* InstallPhysics(Engine& engine) {
   return world;
 }
 
-namespace {
-template <class T>
-ComponentTypeBuilder<T> RegisterCollider(const char* name) {
-  auto builder = ComponentRegistry::Instance().Register<T>(name);
-  // The shared fields live on Collider; the registry wants them as members of T.
-  builder.Field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
-      .Field("friction", static_cast<float T::*>(&T::friction))
-      .Field("bounciness", static_cast<float T::*>(&T::bounciness))
-      .Field("center", static_cast<Vec3 T::*>(&T::center));
-  return builder;
-}
-}  // namespace
+// Templates fill the fields straight into the members: they do it before the
+// component is enabled, so there is no proxy yet to tell.
+struct PhysicsComponentFields {
+  template <class T>
+  static ComponentTypeBuilder<T> RegisterCollider(const char* name) {
+    auto builder = ComponentRegistry::Instance().Register<T>(name);
+    // The shared fields live on Collider; the registry wants them as members of T.
+    builder.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger_))
+        .Field("friction", static_cast<float T::*>(&Collider::friction_))
+        .Field("bounciness", static_cast<float T::*>(&Collider::bounciness_))
+        .Field("center", static_cast<Vec3 T::*>(&Collider::center_));
+    return builder;
+  }
 
-void RegisterPhysicsComponents() {
-  ComponentRegistry::Instance()
-      .Register<RigidBody>("RigidBody")
-      .Field("mass", &RigidBody::mass)
-      .Field("drag", &RigidBody::drag)
-      .Field("angularDrag", &RigidBody::angularDrag)
-      .Field("useGravity", &RigidBody::useGravity)
-      .Field("isKinematic", &RigidBody::isKinematic)
-      .Field("constraints", &RigidBody::constraints)
-      .Field("continuous", &RigidBody::continuous);
-  RegisterCollider<BoxCollider>("BoxCollider").Field("size", &BoxCollider::size);
-  RegisterCollider<SphereCollider>("SphereCollider").Field("radius", &SphereCollider::radius);
-  RegisterCollider<CapsuleCollider>("CapsuleCollider")
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
-  RegisterCollider<MeshCollider>("MeshCollider");
-}
+  static void Register() {
+    ComponentRegistry::Instance()
+        .Register<RigidBody>("RigidBody")
+        .Field("mass", &RigidBody::mass_)
+        .Field("drag", &RigidBody::drag_)
+        .Field("angularDrag", &RigidBody::angularDrag_)
+        .Field("useGravity", &RigidBody::useGravity_)
+        .Field("isKinematic", &RigidBody::isKinematic_)
+        .Field("constraints", &RigidBody::constraints_)
+        .Field("continuous", &RigidBody::continuous_);
+    RegisterCollider<BoxCollider>("BoxCollider").Field("size", &BoxCollider::size_);
+    RegisterCollider<SphereCollider>("SphereCollider").Field("radius", &SphereCollider::radius_);
+    RegisterCollider<CapsuleCollider>("CapsuleCollider")
+        .Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
+    RegisterCollider<MeshCollider>("MeshCollider");
+  }
+};
+
+void RegisterPhysicsComponents() { PhysicsComponentFields::Register(); }
 
 }  // namespace engine

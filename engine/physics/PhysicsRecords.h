@@ -10,6 +10,7 @@
 #include "engine/math/Math.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Transform.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -33,11 +34,29 @@ struct PhysicsOwner {
 /// the pair filter needs no lookups.
 enum PhysicsObjectFlags : int { kObjectDynamic = 1, kObjectOfBody = 2, kObjectTrigger = 4 };
 
-struct PhysicsColliderRecord {
+/// A collider's proxy in the world, made when the collider is enabled and gone
+/// when it is disabled. It watches the collider's transform; a move, a layer
+/// change or a setter queues it, and the step looks only at queued proxies.
+struct PhysicsColliderRecord final : TransformWatcher {
   PhysicsColliderRecord();
   ~PhysicsColliderRecord();
 
+  void OnObjectChanged() override { MarkDirty(); }
+  // Only a new parent (or a body coming or going) can change which body a collider moves with.
+  void OnReparented() override {
+    ownerStale = true;
+    MarkDirty();
+  }
+  void MarkDirty() {
+    if (queued || !dirtyQueue) return;
+    queued = true;
+    dirtyQueue->push_back(this);
+  }
+
   Collider* collider = nullptr;
+  std::vector<PhysicsColliderRecord*>* dirtyQueue = nullptr;  // the world's
+  bool queued = false;
+  bool ownerStale = true;              // look for its body again at the next sync
   uint32_t id = 0;                     // stable pair key part, in creation order
   PhysicsBodyRecord* body = nullptr;   // the body it moves with, or nullptr when static
   bool trigger = false;                // as placed
@@ -58,11 +77,18 @@ struct PhysicsColliderRecord {
   PhysicsOwner owner;
 };
 
-struct PhysicsBodyRecord {
+/// A body's proxy in the world, made when the body is enabled. A move of its
+/// transform, a layer change or a setter marks it changed; the step syncs only
+/// changed bodies into Bullet.
+struct PhysicsBodyRecord final : TransformWatcher {
   PhysicsBodyRecord();
   ~PhysicsBodyRecord();
 
+  void OnObjectChanged() override { MarkDirty(); }
+  void MarkDirty() { changed = true; }
+
   RigidBody* body = nullptr;
+  bool changed = true;
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/Layers.h"
 
 namespace engine {

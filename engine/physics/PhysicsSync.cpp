@@ -43,7 +43,7 @@ void PhysicsWorld::Impl::RebuildBody(PhysicsBodyRecord& b) {
     c->localPosition = invRot * (p - bodyPos);
     c->localRotation = glm::normalize(invRot * q);
     if (!c->shape) continue;
-    if (c->params.kind == ColliderShapeParams::Kind::Mesh && !b.body->isKinematic) {
+    if (c->params.kind == ColliderShapeParams::Kind::Mesh && !b.body->IsKinematic()) {
       Log::Warning("MeshCollider on \"" + c->collider->GetObject().name +
                    "\" is static only; it takes no part in the moving body \"" + b.body->GetObject().name + "\"");
       continue;
@@ -68,13 +68,13 @@ void PhysicsWorld::Impl::RebuildBody(PhysicsBodyRecord& b) {
   rb.setCollisionShape(shape);
   rb.setUserPointer(&b.owner);
   if (!usable.empty()) {
-    rb.setFriction(usable[0]->collider->friction);
-    rb.setRestitution(usable[0]->collider->bounciness);
+    rb.setFriction(usable[0]->collider->Friction());
+    rb.setRestitution(usable[0]->collider->Bounciness());
   }
   b.shapeDirty = false;
   b.fieldsDirty = true;
   ApplyFields(b);
-  rb.setUserIndex(b.body->GetObject().layer & 31);  // before adding: the pair filter reads it at once
+  rb.setUserIndex(b.body->GetObject().Layer() & 31);  // before adding: the pair filter reads it at once
   b.layer = rb.getUserIndex();
   world->addRigidBody(&rb);
   b.inWorld = true;
@@ -84,17 +84,17 @@ void PhysicsWorld::Impl::ApplyFields(PhysicsBodyRecord& b) {
   RigidBody& body = *b.body;
   btRigidBody& rb = *b.rigid;
   const std::string& name = body.GetObject().name;
-  const bool massChanged = !Same(body.mass, b.mass) || body.isKinematic != b.isKinematic;
+  const bool massChanged = !Same(body.Mass(), b.mass) || body.IsKinematic() != b.isKinematic;
   if (massChanged || b.fieldsDirty) {
-    float mass = body.mass;
-    if (!body.isKinematic && !(mass > 0 && std::isfinite(mass))) {
+    float mass = body.Mass();
+    if (!body.IsKinematic() && !(mass > 0 && std::isfinite(mass))) {
       if (massChanged || !b.massApplied)
         Log::Warning("RigidBody on \"" + name + "\" needs a positive mass (has " + std::to_string(mass) +
                      "); using 1");
       mass = 1;
     }
     int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (body.isKinematic) {
+    if (body.IsKinematic()) {
       rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       rb.setMassProps(0, btVector3(0, 0, 0));
       rb.setActivationState(DISABLE_DEACTIVATION);
@@ -113,27 +113,27 @@ void PhysicsWorld::Impl::ApplyFields(PhysicsBodyRecord& b) {
       if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
       rb.activate(true);
     }
-    rb.setUserIndex2(body.isKinematic ? kObjectOfBody : (kObjectOfBody | kObjectDynamic));
-    b.mass = body.mass;
+    rb.setUserIndex2(body.IsKinematic() ? kObjectOfBody : (kObjectOfBody | kObjectDynamic));
+    b.mass = body.Mass();
     b.massApplied = true;
-    b.isKinematic = body.isKinematic;
+    b.isKinematic = body.IsKinematic();
   }
-  if (b.fieldsDirty || !Same(body.drag, b.drag) || !Same(body.angularDrag, b.angularDrag)) {
-    rb.setDamping(DampingFor(body.drag, Clocks::kFixedStep), DampingFor(body.angularDrag, Clocks::kFixedStep));
-    b.drag = body.drag;
-    b.angularDrag = body.angularDrag;
+  if (b.fieldsDirty || !Same(body.Drag(), b.drag) || !Same(body.AngularDrag(), b.angularDrag)) {
+    rb.setDamping(DampingFor(body.Drag(), Clocks::kFixedStep), DampingFor(body.AngularDrag(), Clocks::kFixedStep));
+    b.drag = body.Drag();
+    b.angularDrag = body.AngularDrag();
   }
-  if (b.fieldsDirty || body.useGravity != b.useGravity || massChanged) {
+  if (b.fieldsDirty || body.UseGravity() != b.useGravity || massChanged) {
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(body.useGravity && !body.isKinematic ? world->getGravity() : btVector3(0, 0, 0));
-    b.useGravity = body.useGravity;
+    rb.setGravity(body.UseGravity() && !body.IsKinematic() ? world->getGravity() : btVector3(0, 0, 0));
+    b.useGravity = body.UseGravity();
   }
-  if (b.fieldsDirty || body.constraints != b.constraints) {
+  if (b.fieldsDirty || body.Constraints() != b.constraints) {
     ApplyConstraints(b);
-    b.constraints = body.constraints;
+    b.constraints = body.Constraints();
   }
-  if (b.fieldsDirty || body.continuous != b.continuous) {
-    if (body.continuous) {
+  if (b.fieldsDirty || body.Continuous() != b.continuous) {
+    if (body.Continuous()) {
       btVector3 lo, hi;
       rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
       const btVector3 half = (hi - lo) * 0.5f;
@@ -144,13 +144,13 @@ void PhysicsWorld::Impl::ApplyFields(PhysicsBodyRecord& b) {
       rb.setCcdMotionThreshold(0);
       rb.setCcdSweptSphereRadius(0);
     }
-    b.continuous = body.continuous;
+    b.continuous = body.Continuous();
   }
   b.fieldsDirty = false;
 }
 
 void PhysicsWorld::Impl::ApplyConstraints(PhysicsBodyRecord& b) {
-  const int f = b.body->constraints;
+  const int f = b.body->Constraints();
   btRigidBody& rb = *b.rigid;
   const btVector3 linear(f & kFreezePositionX ? 0.f : 1.f, f & kFreezePositionY ? 0.f : 1.f,
                          f & kFreezePositionZ ? 0.f : 1.f);
@@ -164,70 +164,82 @@ void PhysicsWorld::Impl::ApplyConstraints(PhysicsBodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::SyncColliders() {
-  for (auto& cp : colliders) {
-    PhysicsColliderRecord& c = *cp;
-    Collider& col = *c.collider;
-    const Transform& t = col.GetTransform();
-    const uint64_t version = t.Version();
-    const bool moved = version != c.version;
-    if (moved || topologyDirty || col.isTrigger != c.trigger) {
-      PhysicsBodyRecord* owner = OwnerOf(col);
-      if (owner != c.body || col.isTrigger != c.trigger || !c.built) Place(c, owner, col.isTrigger);
+  walking.clear();
+  if (topologyDirty) {
+    for (auto& c : colliders) walking.push_back(c.get());
+  } else {
+    walking.swap(dirtyColliders);
+    std::sort(walking.begin(), walking.end(),
+              [](const PhysicsColliderRecord* a, const PhysicsColliderRecord* b) { return a->id < b->id; });
+  }
+  dirtyColliders.clear();
+  for (PhysicsColliderRecord* c : walking) c->queued = false;
+  for (PhysicsColliderRecord* c : walking) SyncCollider(*c);
+  topologyDirty = false;
+}
+
+void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& c) {
+  Collider& col = *c.collider;
+  const Transform& t = col.GetTransform();
+  const uint64_t version = t.Version();
+  const bool moved = version != c.version;
+  if (c.ownerStale || topologyDirty || !c.built || col.IsTrigger() != c.trigger) {
+    c.ownerStale = false;
+    PhysicsBodyRecord* owner = OwnerOf(col);
+    if (owner != c.body || col.IsTrigger() != c.trigger || !c.built) Place(c, owner, col.IsTrigger());
+  }
+  const ColliderShapeParams params = col.ShapeParams();
+  // The scale can only change with the transform's version; skip the walk up the tree otherwise.
+  const Vec3 scale = moved || !c.built ? glm::abs(t.LossyScale()) : c.scale;
+  bool rebuilt = false;
+  if (!c.built || params != c.params || scale != c.scale || col.Center() != c.center) {
+    RemoveOwnObject(c);
+    if (c.body && !c.trigger) TakeOut(*c.body);
+    c.params = params;
+    c.scale = scale;
+    c.center = col.Center();
+    c.mesh = col.Mesh();
+    c.shape = BuildShape(col, params, scale, c.mesh);
+    c.built = true;
+    c.layer = -1;
+    rebuilt = true;
+  }
+  if (col.Friction() != c.friction || col.Bounciness() != c.bounciness) {
+    c.friction = col.Friction();
+    c.bounciness = col.Bounciness();
+    if (c.object) {
+      c.object->setFriction(c.friction);
+      c.object->setRestitution(c.bounciness);
     }
-    const ColliderShapeParams params = col.ShapeParams();
-    // The scale can only change with the transform's version; skip the walk up the tree otherwise.
-    const Vec3 scale = moved || !c.built ? glm::abs(t.LossyScale()) : c.scale;
-    bool rebuilt = false;
-    if (!c.built || params != c.params || scale != c.scale || col.center != c.center) {
+    if (c.body && !c.trigger) c.body->shapeDirty = true;
+  }
+  if (!c.body || c.trigger) {
+    const int layer = col.GetObject().Layer() & 31;
+    if (layer != c.layer) {
       RemoveOwnObject(c);
-      if (c.body && !c.trigger) TakeOut(*c.body);
-      c.params = params;
-      c.scale = scale;
-      c.center = col.center;
-      c.mesh = col.Mesh();
-      c.shape = BuildShape(col, params, scale, c.mesh);
-      c.built = true;
-      c.layer = -1;
-      rebuilt = true;
-    }
-    if (col.friction != c.friction || col.bounciness != c.bounciness) {
-      c.friction = col.friction;
-      c.bounciness = col.bounciness;
-      if (c.object) {
-        c.object->setFriction(c.friction);
-        c.object->setRestitution(c.bounciness);
-      }
-      if (c.body && !c.trigger) c.body->shapeDirty = true;
-    }
-    if (!c.body || c.trigger) {
-      const int layer = col.GetObject().layer & 31;
-      if (layer != c.layer) {
-        RemoveOwnObject(c);
-        AddOwnObject(c);
-        c.layer = layer;
-      } else if (c.inWorld && (moved || rebuilt)) {
-        Vec3 p;
-        Quat q;
-        ShapePose(c, p, q);
-        if (IsFinite(p) && IsFinite(q)) {
-          c.object->setWorldTransform(ToBt(p, q));
-          world->updateSingleAabb(c.object.get());
-        }
-      }
-    } else if (moved && !c.body->shapeDirty) {
+      AddOwnObject(c);
+      c.layer = layer;
+    } else if (c.inWorld && (moved || rebuilt)) {
       Vec3 p;
       Quat q;
       ShapePose(c, p, q);
-      const Transform& bt = c.body->body->GetTransform();
-      const Quat inv = glm::inverse(bt.Rotation());
-      const Vec3 lp = inv * (p - bt.Position());
-      const Quat lq = glm::normalize(inv * q);
-      if (glm::length(lp - c.localPosition) > 1e-5f || std::abs(glm::dot(lq, c.localRotation)) < 1 - 1e-6f)
-        c.body->shapeDirty = true;
+      if (IsFinite(p) && IsFinite(q)) {
+        c.object->setWorldTransform(ToBt(p, q));
+        world->updateSingleAabb(c.object.get());
+      }
     }
-    c.version = version;
+  } else if (moved && !c.body->shapeDirty) {
+    Vec3 p;
+    Quat q;
+    ShapePose(c, p, q);
+    const Transform& bt = c.body->body->GetTransform();
+    const Quat inv = glm::inverse(bt.Rotation());
+    const Vec3 lp = inv * (p - bt.Position());
+    const Quat lq = glm::normalize(inv * q);
+    if (glm::length(lp - c.localPosition) > 1e-5f || std::abs(glm::dot(lq, c.localRotation)) < 1 - 1e-6f)
+      c.body->shapeDirty = true;
   }
-  topologyDirty = false;
+  c.version = version;
 }
 
 void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
@@ -235,17 +247,22 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
     PhysicsBodyRecord& b = *bp;
     RigidBody& body = *b.body;
     Transform& t = body.GetTransform();
+    if (!b.changed && !b.fieldsDirty && !b.shapeDirty) {
+      if (stepping) StepKinematic(b, dt);
+      continue;
+    }
+    b.changed = false;
     if (b.shapeDirty) {
       RebuildBody(b);
     } else {
-      if (b.fieldsDirty || !Same(body.mass, b.mass) || !Same(body.drag, b.drag) ||
-          !Same(body.angularDrag, b.angularDrag) ||
-          body.useGravity != b.useGravity || body.isKinematic != b.isKinematic ||
-          body.constraints != b.constraints || body.continuous != b.continuous)
+      if (b.fieldsDirty || !Same(body.Mass(), b.mass) || !Same(body.Drag(), b.drag) ||
+          !Same(body.AngularDrag(), b.angularDrag) ||
+          body.UseGravity() != b.useGravity || body.IsKinematic() != b.isKinematic ||
+          body.Constraints() != b.constraints || body.Continuous() != b.continuous)
         ApplyFields(b);
-      if ((body.GetObject().layer & 31) != b.layer) {
+      if ((body.GetObject().Layer() & 31) != b.layer) {
         if (b.inWorld) world->removeRigidBody(b.rigid.get());
-        b.rigid->setUserIndex(body.GetObject().layer & 31);
+        b.rigid->setUserIndex(body.GetObject().Layer() & 31);
         b.layer = b.rigid->getUserIndex();
         world->addRigidBody(b.rigid.get());
         b.inWorld = true;
@@ -266,25 +283,29 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
       }
       b.version = t.Version();
     }
-    if (!stepping) continue;
-    b.movedByTarget = false;
-    if (b.moveTarget) {
-      b.moveTarget = false;
-      if (body.isKinematic) {
-        const btTransform from = rb.getWorldTransform();
-        const btTransform to = ToBt(b.targetPosition, b.targetRotation);
-        btVector3 linear, angular;
-        btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
-        rb.setLinearVelocity(linear);
-        rb.setAngularVelocity(angular);
-        rb.setWorldTransform(to);
-        rb.setInterpolationWorldTransform(to);
-        b.movedByTarget = true;
-      }
-    } else if (body.isKinematic) {
-      rb.setLinearVelocity(btVector3(0, 0, 0));
-      rb.setAngularVelocity(btVector3(0, 0, 0));
+    if (stepping) StepKinematic(b, dt);
+  }
+}
+
+void PhysicsWorld::Impl::StepKinematic(PhysicsBodyRecord& b, float dt) {
+  btRigidBody& rb = *b.rigid;
+  b.movedByTarget = false;
+  if (b.moveTarget) {
+    b.moveTarget = false;
+    if (b.body->IsKinematic()) {
+      const btTransform from = rb.getWorldTransform();
+      const btTransform to = ToBt(b.targetPosition, b.targetRotation);
+      btVector3 linear, angular;
+      btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
+      rb.setLinearVelocity(linear);
+      rb.setAngularVelocity(angular);
+      rb.setWorldTransform(to);
+      rb.setInterpolationWorldTransform(to);
+      b.movedByTarget = true;
     }
+  } else if (b.body->IsKinematic()) {
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
   }
 }
 
@@ -293,7 +314,7 @@ void PhysicsWorld::Impl::PullBodies() {
     PhysicsBodyRecord& b = *bp;
     if (!b.inWorld) continue;
     const btRigidBody& rb = *b.rigid;
-    if (b.body->isKinematic ? !b.movedByTarget : !rb.isActive()) continue;
+    if (b.body->IsKinematic() ? !b.movedByTarget : !rb.isActive()) continue;
     Vec3 p = FromBt(rb.getWorldTransform().getOrigin());
     Quat q = FromBt(rb.getWorldTransform().getRotation());
     if (!IsFinite(p) || !IsFinite(q)) {

@@ -14,9 +14,13 @@
 namespace engine {
 
 PhysicsColliderRecord::PhysicsColliderRecord() = default;
-PhysicsColliderRecord::~PhysicsColliderRecord() = default;
+PhysicsColliderRecord::~PhysicsColliderRecord() {
+  if (Transform* t = Watched()) t->RemoveWatcher(*this);
+}
 PhysicsBodyRecord::PhysicsBodyRecord() = default;
-PhysicsBodyRecord::~PhysicsBodyRecord() = default;
+PhysicsBodyRecord::~PhysicsBodyRecord() {
+  if (Transform* t = Watched()) t->RemoveWatcher(*this);
+}
 
 namespace {
 // Two touching surfaces bounce as much as the bouncier one.
@@ -104,7 +108,7 @@ void PhysicsWorld::Impl::AddOwnObject(PhysicsColliderRecord& c) {
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.owner);
-  o.setUserIndex(c.collider->GetObject().layer & 31);
+  o.setUserIndex(c.collider->GetObject().Layer() & 31);
   o.setUserIndex2((c.trigger ? kObjectTrigger : 0) | (c.body ? kObjectOfBody : 0));
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -173,8 +177,8 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   set(a, b);
   set(b, a);
   // Existing pairs were filtered with the old matrix: enter everything again.
-  for (auto& c : impl_->colliders) c->layer = -1;
-  for (auto& body : impl_->bodies) body->layer = -1;
+  for (auto& c : impl_->colliders) c->layer = -1, c->MarkDirty();
+  for (auto& body : impl_->bodies) body->layer = -1, body->changed = true;
   impl_->structureDirty = true;
 }
 
@@ -184,15 +188,20 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   rec->collider = &collider;
   rec->id = impl_->nextId++;
   rec->owner.collider = rec.get();
+  rec->dirtyQueue = &impl_->dirtyColliders;
+  collider.GetTransform().AddWatcher(*rec);
+  // Only the new collider needs placing: no other collider's body changes.
+  rec->MarkDirty();
   collider.record_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
-  impl_->topologyDirty = impl_->structureDirty = true;
+  impl_->structureDirty = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   PhysicsColliderRecord* rec = collider.record_;
   if (!rec) return;
   impl_->Detach(*rec);
+  if (rec->queued) std::erase(impl_->dirtyColliders, rec);
   collider.record_ = nullptr;
   std::erase_if(impl_->colliders, [rec](const auto& p) { return p.get() == rec; });
   impl_->structureDirty = true;
@@ -214,6 +223,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   rec->rigid->setLinearVelocity(ToBt(body.velocity_));
   rec->rigid->setAngularVelocity(ToBt(body.angularVelocity_));
   rec->version = t.Version();
+  body.GetTransform().AddWatcher(*rec);
   body.record_ = rec.get();
   impl_->bodies.push_back(std::move(rec));
   impl_->topologyDirty = impl_->structureDirty = true;

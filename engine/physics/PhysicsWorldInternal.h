@@ -40,7 +40,7 @@ inline bool IsFinite(const Quat& q) { return std::isfinite(q.x) && std::isfinite
 inline void ShapePose(const PhysicsColliderRecord& c, Vec3& position, Quat& rotation) {
   const Transform& t = c.collider->GetTransform();
   rotation = t.Rotation();
-  position = t.Position() + rotation * (c.collider->center * t.LossyScale());
+  position = t.Position() + rotation * (c.collider->Center() * t.LossyScale());
 }
 
 // The world's pair filter: layers by the collision matrix, and only pairs that
@@ -93,8 +93,13 @@ struct PhysicsWorld::Impl {
   // Mass, drag, gravity, kinematic state, locks and sweeping, from the fields.
   void ApplyFields(PhysicsBodyRecord& b);
   void ApplyConstraints(PhysicsBodyRecord& b);
+  // Every collider after a body came or went (a collider may change hands),
+  // otherwise only the queued ones, in id order as Bullet saw them first.
   void SyncColliders();
+  void SyncCollider(PhysicsColliderRecord& c);
+  // Bodies marked changed into Bullet; with `stepping`, every kinematic body's move for the step.
   void SyncBodies(float dt, bool stepping);
+  void StepKinematic(PhysicsBodyRecord& b, float dt);
   void PullBodies();
 
   // --- contact and trigger events (PhysicsContacts.cpp) ------------------------
@@ -143,8 +148,10 @@ struct PhysicsWorld::Impl {
   PairFilter filter;
   std::array<uint32_t, Layers::kCount> matrix{};
 
-  std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;
+  std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;  // in id order
   std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;
+  // Colliders changed since the last sync, and the list the sync walks (kept to reuse its memory).
+  std::vector<PhysicsColliderRecord*> dirtyColliders, walking;
   uint32_t nextId = 1;
   bool topologyDirty = true;
   bool structureDirty = true;

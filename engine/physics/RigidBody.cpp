@@ -59,12 +59,12 @@ Vec3 RigidBody::Velocity() const {
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
   if (!Finite(velocity, "velocity")) return;
-  const Vec3 v = velocity * LinearMask(constraints);
+  const Vec3 v = velocity * LinearMask(constraints_);
   if (!record_) {
     velocity_ = v;
     return;
   }
-  if (isKinematic) return;
+  if (isKinematic_) return;
   record_->rigid->setLinearVelocity(ToBt(v));
   record_->rigid->activate();
 }
@@ -75,18 +75,18 @@ Vec3 RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
   if (!Finite(velocity, "angular velocity")) return;
-  const Vec3 v = velocity * AngularMask(constraints);
+  const Vec3 v = velocity * AngularMask(constraints_);
   if (!record_) {
     angularVelocity_ = v;
     return;
   }
-  if (isKinematic) return;
+  if (isKinematic_) return;
   record_->rigid->setAngularVelocity(ToBt(v));
   record_->rigid->activate();
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
-  if (!Finite(force, "force") || !record_ || isKinematic) return;
+  if (!Finite(force, "force") || !record_ || isKinematic_) return;
   btRigidBody& rb = *record_->rigid;
   const float m = rb.getInvMass() > 0 ? 1.0f / rb.getInvMass() : 1.0f;
   const btVector3 f = ToBt(force);
@@ -100,7 +100,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
-  if (!Finite(torque, "torque") || !record_ || isKinematic) return;
+  if (!Finite(torque, "torque") || !record_ || isKinematic_) return;
   btRigidBody& rb = *record_->rigid;
   const btVector3 t = ToBt(torque);
   switch (mode) {
@@ -132,8 +132,12 @@ void RigidBody::AddExplosionForce(float force, const Vec3& center, float radius,
 }
 
 void RigidBody::SetConstraints(int flags) {
-  constraints = flags;
+  Set(constraints_, flags);
   if (auto* world = PhysicsWorld::Current()) world->RefreshBody(*this);
+}
+
+void RigidBody::MarkChanged() {
+  if (record_) record_->MarkDirty();
 }
 
 Vec3 RigidBody::Position() const {
@@ -149,7 +153,7 @@ Quat RigidBody::Rotation() const {
 
 void RigidBody::MovePosition(const Vec3& position) {
   if (!Finite(position, "position")) return;
-  if (isKinematic && record_) {
+  if (isKinematic_ && record_) {
     if (!record_->moveTarget) record_->targetRotation = Rotation();
     record_->moveTarget = true;
     record_->targetPosition = position;
@@ -165,7 +169,7 @@ void RigidBody::MoveRotation(const Quat& rotation) {
     Finite(Vec3(NAN), "rotation");
     return;
   }
-  if (isKinematic && record_) {
+  if (isKinematic_ && record_) {
     if (!record_->moveTarget) record_->targetPosition = Position();
     record_->moveTarget = true;
     record_->targetRotation = glm::normalize(rotation);
@@ -180,7 +184,7 @@ bool RigidBody::IsSleeping() const {
 }
 
 void RigidBody::Sleep() {
-  if (!record_ || isKinematic) return;
+  if (!record_ || isKinematic_) return;
   record_->rigid->setLinearVelocity(btVector3(0, 0, 0));
   record_->rigid->setAngularVelocity(btVector3(0, 0, 0));
   record_->rigid->setActivationState(ISLAND_SLEEPING);

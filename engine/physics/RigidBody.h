@@ -1,13 +1,15 @@
 #pragma once
 // A simulated body. Colliders on its object and on its children move with it.
 // The physics step writes its pose into the transform; a transform moved by
-// code (or a field changed by code) reaches the body before the next step.
+// code (or a field changed through a setter) marks the body's proxy dirty and
+// reaches the body before the next step.
 //
 // drag and angularDrag slow the body by a factor 1 / (1 + drag * dt) per step.
 // A kinematic body is moved only by code (MovePosition, its transform) and
 // pushes dynamic bodies without being pushed. Non-finite values passed in are
 // refused with one warning naming the object.
 
+#include <concepts>
 #include <cstdint>
 
 #include "engine/math/Math.h"
@@ -20,13 +22,19 @@ struct PhysicsBodyRecord;
 
 class RigidBody : public Component {
  public:
-  float mass = 1;
-  float drag = 0;
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  int constraints = kFreezeNone;  // RigidBodyConstraints flags
-  bool continuous = false;        // sweep fast motion so thin walls stop it
+  float Mass() const { return mass_; }
+  void SetMass(float mass) { Set(mass_, mass); }
+  float Drag() const { return drag_; }
+  void SetDrag(float drag) { Set(drag_, drag); }
+  float AngularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float drag) { Set(angularDrag_, drag); }
+  bool UseGravity() const { return useGravity_; }
+  void SetUseGravity(bool use) { Set(useGravity_, use); }
+  bool IsKinematic() const { return isKinematic_; }
+  void SetIsKinematic(bool kinematic) { Set(isKinematic_, kinematic); }
+  /// Sweeps fast motion so that thin walls stop it.
+  bool Continuous() const { return continuous_; }
+  void SetContinuous(bool continuous) { Set(continuous_, continuous); }
 
   ~RigidBody() override;
   void OnEnable() override;
@@ -47,7 +55,8 @@ class RigidBody : public Component {
   void AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
 
-  int Constraints() const { return constraints; }
+  /// RigidBodyConstraints flags.
+  int Constraints() const { return constraints_; }
   /// Locks and unlocks axes at once; velocity along newly locked axes is dropped.
   void SetConstraints(int flags);
 
@@ -64,8 +73,27 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsComponentFields;
   bool Finite(const Vec3& v, const char* what) const;
+  /// Tells the world a field changed.
+  void MarkChanged();
+  // A value set again unchanged tells the world nothing: racers set theirs every frame.
+  template <class F>
+  void Set(F& field, const F& value) {
+    if constexpr (std::equality_comparable<F>)
+      if (field == value) return;
+    field = value;
+    MarkChanged();
+  }
+
   PhysicsBodyRecord* record_ = nullptr;
+  float mass_ = 1;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  int constraints_ = kFreezeNone;
+  bool continuous_ = false;
   Vec3 velocity_{0};  // kept while the body is out of the world
   Vec3 angularVelocity_{0};
   mutable uint8_t warned_ = 0;

@@ -7,13 +7,18 @@ namespace engine {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float Radius() const { return radius_; }
+  void SetRadius(float radius) { Set(radius_, radius); }
   ColliderShapeParams ShapeParams() const override {
     ColliderShapeParams p;
     p.kind = ColliderShapeParams::Kind::Sphere;
-    p.radius = radius;
+    p.radius = radius_;
     return p;
   }
+
+ private:
+  friend struct PhysicsComponentFields;
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/platform/EngineLocal.h"
+
 namespace engine {
 
-namespace {
-InputState* g_input = nullptr;
-}
-
 InputState& Input::State() {
-  if (!g_input) {
-    static InputState idle;
-    return idle;
-  }
-  return *g_input;
+  if (const EngineParts* e = CurrentEngineParts()) return *e->input;
+  return EngineLocal<InputState>();  // idle while no engine runs
 }
-
-void Input::SetState(InputState* state) { g_input = state; }
 
 void InputState::BeginFrame() {
   pressed_ = released_ = focusLost_ = false;

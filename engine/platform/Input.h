@@ -81,7 +81,6 @@ class InputState {
 class Input {
  public:
   static InputState& State();
-  static void SetState(InputState* state);
 
   static bool GetMouseButtonDown() { return State().PointerPressed(); }
   static bool GetMouseButton() { return State().PointerHeld(); }

@@ -10,26 +10,29 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/platform/EngineLocal.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WebSaveSync.h"
-#include "engine/resources/Json.h"
-#include "engine/resources/JsonLimits.h"
 
 namespace engine {
 
 namespace {
-PrefsStore* g_store = nullptr;
-}
+struct StoreInUse {
+  PrefsStore* chosen = nullptr;  // set by a tool that brings its own store
+  PrefsStore memoryOnly;         // before the engine opens the real one
+};
+}  // namespace
 
 PrefsStore& Prefs::Store() {
-  if (!g_store) {
-    static PrefsStore memoryOnly;  // before the engine opens the real one
-    return memoryOnly;
-  }
-  return *g_store;
+  StoreInUse& use = EngineLocal<StoreInUse>();
+  if (use.chosen) return *use.chosen;
+  if (const EngineParts* e = CurrentEngineParts(); e && e->prefs) return *e->prefs;
+  return use.memoryOnly;
 }
 
-void Prefs::SetStore(PrefsStore* store) { g_store = store; }
+void Prefs::SetStore(PrefsStore* store) { EngineLocal<StoreInUse>().chosen = store; }
 
 PrefsStore::PrefsStore(std::string folder) {
   if (folder.empty()) return;

@@ -62,6 +62,7 @@ class PrefsStore {
 class Prefs {
  public:
   static PrefsStore& Store();
+  /// A store of the caller's own in place of the engine's (tools that run without one); nullptr undoes it.
   static void SetStore(PrefsStore* store);
 
   static void SetInt(std::string_view k, int v) { Store().SetInt(k, v); }

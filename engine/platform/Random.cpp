@@ -1,11 +1,12 @@
 #include "engine/platform/Random.h"
 
+#include "engine/platform/EngineLocal.h"
+
 namespace engine {
 
 namespace {
 // xoshiro128** seeded through splitmix64: small, fast and fully specified,
 // so a seeded race replays identically everywhere.
-uint32_t g_s[4] = {0x9e3779b9u, 0x243f6a88u, 0xb7e15162u, 0x0u};
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9e3779b97f4a7c15ull);
@@ -16,29 +17,33 @@ uint64_t SplitMix(uint64_t& x) {
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-struct Seeder {
-  Seeder() { Random::InitState(1); }
-} g_seeder;
+// The game's stream, one per engine: a run starts from seed 1 until the engine seeds it.
+struct RandomStream {
+  uint32_t s[4];
+  RandomStream() { Seed(1); }
+  void Seed(uint64_t seed) {
+    uint64_t x = seed;
+    for (int i = 0; i < 4; i += 2) {
+      const uint64_t v = SplitMix(x);
+      s[i] = static_cast<uint32_t>(v);
+      s[i + 1] = static_cast<uint32_t>(v >> 32);
+    }
+  }
+};
 }  // namespace
 
-void Random::InitState(uint64_t seed) {
-  uint64_t x = seed;
-  for (int i = 0; i < 4; i += 2) {
-    const uint64_t v = SplitMix(x);
-    g_s[i] = static_cast<uint32_t>(v);
-    g_s[i + 1] = static_cast<uint32_t>(v >> 32);
-  }
-}
+void Random::InitState(uint64_t seed) { EngineLocal<RandomStream>().Seed(seed); }
 
 uint32_t Random::NextU32() {
-  const uint32_t result = Rotl(g_s[1] * 5, 7) * 9;
-  const uint32_t t = g_s[1] << 9;
-  g_s[2] ^= g_s[0];
-  g_s[3] ^= g_s[1];
-  g_s[1] ^= g_s[2];
-  g_s[0] ^= g_s[3];
-  g_s[2] ^= t;
-  g_s[3] = Rotl(g_s[3], 11);
+  uint32_t* s = EngineLocal<RandomStream>().s;
+  const uint32_t result = Rotl(s[1] * 5, 7) * 9;
+  const uint32_t t = s[1] << 9;
+  s[2] ^= s[0];
+  s[3] ^= s[1];
+  s[1] ^= s[2];
+  s[0] ^= s[3];
+  s[2] ^= t;
+  s[3] = Rotl(s[3], 11);
   return result;
 }
 

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include <SDL2/SDL.h>
+
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -34,9 +37,21 @@ std::string SaveFolderProblem(const std::string& folder) {
   return problem;
 }
 
-std::string SaveFolderProblem() {
-  const Engine* engine = Engine::Current();
-  return engine ? SaveFolderProblem(engine->DataDir()) : std::string();
+std::string UserDataFolder(const std::string& product) {
+  std::string name = product;
+  if (name.empty()) {
+    Log::Warning("No product name names the data folder; using \"Game\"");
+    name = "Game";
+  }
+  if (char* path = SDL_GetPrefPath(name.c_str(), name.c_str())) {
+    std::string dir = path;
+    SDL_free(path);
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
+  std::string local = "." + name;
+  for (char& c : local) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return local;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/platform/SocialSdk.h"
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Input.h"
 
 namespace engine {

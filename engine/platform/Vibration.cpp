@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -27,50 +28,53 @@ struct VibrationState {
   bool subsystemUp = false;
   SDL_Haptic* device = nullptr;
   std::vector<int> pulses;
+  ~VibrationState();
 };
-VibrationState g_state;
+VibrationState& Haptics() { return EngineLocal<VibrationState>(); }
 
 // The first device with a rumble effect, opened once; nullptr when there is none.
 SDL_Haptic* Device() {
-  if (g_state.deviceTried) return g_state.device;
-  g_state.deviceTried = true;
+  if (Haptics().deviceTried) return Haptics().device;
+  Haptics().deviceTried = true;
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
     Log::Info(std::string("No haptics: ") + SDL_GetError());
     return nullptr;
   }
-  g_state.subsystemUp = true;
-  for (int i = 0; i < SDL_NumHaptics() && !g_state.device; ++i) {
+  Haptics().subsystemUp = true;
+  for (int i = 0; i < SDL_NumHaptics() && !Haptics().device; ++i) {
     SDL_Haptic* h = SDL_HapticOpen(i);
     if (!h) continue;
     if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
-      g_state.device = h;
+      Haptics().device = h;
     } else {
       SDL_HapticClose(h);
     }
   }
-  return g_state.device;
+  return Haptics().device;
 }
 
-void CloseDevice() {
-  if (g_state.device) SDL_HapticClose(g_state.device);
-  g_state.device = nullptr;
-  if (g_state.subsystemUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-  g_state.subsystemUp = false;
-  g_state.deviceTried = false;
+void CloseDevice(VibrationState& s) {
+  if (s.device) SDL_HapticClose(s.device);
+  s.device = nullptr;
+  if (s.subsystemUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+  s.subsystemUp = false;
+  s.deviceTried = false;
 }
+
+VibrationState::~VibrationState() { CloseDevice(*this); }
 }  // namespace
 
 void Vibration::Vibrate(int milliseconds) {
-  if (!g_state.enabled) return;
+  if (!Haptics().enabled) return;
   if (milliseconds <= 0 || milliseconds > kLongestPulse) {
     Log::Warning("Vibration of " + std::to_string(milliseconds) + " ms ignored (expected 1 to " +
                  std::to_string(kLongestPulse) + ")");
     return;
   }
-  std::vector<int>& pulses = g_state.pulses;
+  std::vector<int>& pulses = Haptics().pulses;
   if (pulses.size() >= 2 * kPulsesKept) pulses.erase(pulses.begin(), pulses.end() - static_cast<std::ptrdiff_t>(kPulsesKept));
   pulses.push_back(milliseconds);
-  if (!g_state.useDevice) return;
+  if (!Haptics().useDevice) return;
 #ifdef __EMSCRIPTEN__
   flume_page_vibrate(milliseconds);  // the browser has no haptic devices of SDL's
   return;
@@ -81,22 +85,17 @@ void Vibration::Vibrate(int milliseconds) {
 }
 
 void Vibration::SetEnabled(bool on) {
-  g_state.enabled = on;
-  if (!on && g_state.device) SDL_HapticRumbleStop(g_state.device);
+  Haptics().enabled = on;
+  if (!on && Haptics().device) SDL_HapticRumbleStop(Haptics().device);
 #ifdef __EMSCRIPTEN__
-  if (!on && g_state.useDevice) flume_page_vibrate(0);
+  if (!on && Haptics().useDevice) flume_page_vibrate(0);
 #endif
 }
 
-bool Vibration::Enabled() { return g_state.enabled; }
-const std::vector<int>& Vibration::Pulses() { return g_state.pulses; }
-void Vibration::ClearPulses() { g_state.pulses.clear(); }
+bool Vibration::Enabled() { return Haptics().enabled; }
+const std::vector<int>& Vibration::Pulses() { return Haptics().pulses; }
+void Vibration::ClearPulses() { Haptics().pulses.clear(); }
 
-void Vibration::Reset(bool useDevice) {
-  CloseDevice();
-  g_state.enabled = true;
-  g_state.useDevice = useDevice;
-  g_state.pulses.clear();
-}
+void Vibration::UseDevice(bool useDevice) { Haptics().useDevice = useDevice; }
 
 }  // namespace engine

@@ -24,9 +24,9 @@ class Vibration {
   static constexpr size_t kPulsesKept = 1024;
   static void ClearPulses();
 
-  /// Back to enabled, no pulses, device closed; `useDevice` false keeps off real hardware.
-  /// The engine calls it when it starts and ends.
-  static void Reset(bool useDevice);
+  /// Whether pulses reach real hardware (false for headless runs). Each engine
+  /// starts enabled with no pulses, and closes the device it opened as it ends.
+  static void UseDevice(bool useDevice);
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/EngineConfig.h"
+#include "engine/platform/SafeArea.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ struct WindowSettings {
   bool headless = false;
   bool resizable = true;
   bool vsync = true;
-  std::string title = "Flume Rush";
+  std::string title;
 };
 
 class Window {

@@ -4,22 +4,38 @@
 
 #include "engine/loop/Application.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneLocal.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& AllCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+struct SceneCameras {
+  std::vector<Camera*> enabled;  // in the order they were enabled
+};
+std::vector<Camera*>& CamerasOf(Scene& scene) { return SceneLocal<SceneCameras>(scene).enabled; }
 }  // namespace
 
-Camera::Camera() { AllCameras().push_back(this); }
-Camera::~Camera() { std::erase(AllCameras(), this); }
+Camera::Camera() = default;
+// A scene torn down without hooks still frees its cameras: never leave one listed.
+Camera::~Camera() { OnDisable(); }
+
+void Camera::OnEnable() {
+  if (listed_) return;
+  CamerasOf(GetObject().GetScene()).push_back(this);
+  listed_ = true;
+}
+
+void Camera::OnDisable() {
+  if (!listed_) return;
+  std::erase(CamerasOf(GetObject().GetScene()), this);
+  listed_ = false;
+}
 
 Camera* Camera::Main() {
+  Scene* scene = Scene::ActivePtr();
+  if (!scene) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : AllCameras()) {
+  for (Camera* c : CamerasOf(*scene)) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->GetObject().CompareTag("MainCamera")) return c;
     if (!first) first = c;

@@ -29,6 +29,8 @@ class Camera : public Component {
 
   Camera();
   ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// The first shown, enabled camera tagged "MainCamera", else the first shown, enabled one.
   static Camera* Main();
@@ -46,6 +48,9 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& screen) const;
   /// The world point `screen.z` metres in front of the camera under a screen point.
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+
+ private:
+  bool listed_ = false;  // in its scene's camera list
 };
 
 }  // namespace engine

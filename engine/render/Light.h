@@ -13,10 +13,15 @@ class Light : public Component {
 
   Light();
   ~Light() override;
+  void OnEnable() override;
+  void OnDisable() override;
   /// The first shown, enabled light, or nullptr (the renderer then uses a default sun).
   static Light* Main();
   /// The direction the light travels, in world space.
   Vec3 Direction() const { return GetTransform().Forward(); }
+
+ private:
+  bool listed_ = false;  // in its scene's light list
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/render/Material.h"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <unordered_map>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -18,14 +20,34 @@ struct ShaderEntry {
   ShaderKind kind;
 };
 constexpr ShaderEntry kShaders[] = {
-    {"lit", ShaderKind::Lit},           {"unlit", ShaderKind::Unlit},       {"water", ShaderKind::Water},
-    {"stream", ShaderKind::Stream},     {"boost", ShaderKind::Boost},       {"deck", ShaderKind::Deck},
-    {"pad", ShaderKind::Pad},           {"sea", ShaderKind::Sea},
-    {"transparent", ShaderKind::Transparent}, {"particle", ShaderKind::Particle}, {"ui", ShaderKind::Ui},
+    {"lit", ShaderKind::Lit},
+    {"unlit", ShaderKind::Unlit},
+    {"transparent", ShaderKind::Transparent},
+    {"particle", ShaderKind::Particle},
+    {"ui", ShaderKind::Ui},
     {"none", ShaderKind::None},
     // Particle systems drawn by a UI graphic instead: their 3D renderer must show nothing.
     {"UI/Particles/Hidden", ShaderKind::None},
 };
+
+// The game's surface shaders, by kind - kFirstSurfaceKind. Written on the main
+// thread before content loads; material loads on other threads look names up
+// under the lock, and a deque keeps the entries where they are as it grows.
+struct SurfaceEntry {
+  std::string name;
+  SurfaceShader shader;
+};
+std::mutex g_surfaceMutex;
+std::deque<SurfaceEntry> g_surfaces;
+constexpr size_t kMaxSurfaces = 255 - kFirstSurfaceKind;
+
+// Every name a material may give, for load errors.
+std::string KnownShaderNames() {
+  std::string names = "expected lit, unlit, transparent, particle, ui, none";
+  std::lock_guard lock(g_surfaceMutex);
+  for (const SurfaceEntry& e : g_surfaces) names += ", " + e.name;
+  return names;
+}
 
 MaterialHandle MakeFallback(const std::string& name) {
   auto m = Material::Create("unlit");
@@ -48,7 +70,9 @@ Material::Material() : id_(g_nextId++) {}
 const char* Material::ShaderName(ShaderKind kind) {
   for (const auto& e : kShaders)
     if (e.kind == kind) return e.name;
-  return "lit";
+  const size_t slot = static_cast<size_t>(kind) - kFirstSurfaceKind;
+  std::lock_guard lock(g_surfaceMutex);
+  return static_cast<int>(kind) >= kFirstSurfaceKind && slot < g_surfaces.size() ? g_surfaces[slot].name.c_str() : "lit";
 }
 
 bool Material::ParseShader(std::string_view name, ShaderKind& out) {
@@ -57,7 +81,43 @@ bool Material::ParseShader(std::string_view name, ShaderKind& out) {
       out = e.kind;
       return true;
     }
+  std::lock_guard lock(g_surfaceMutex);
+  for (size_t i = 0; i < g_surfaces.size(); ++i)
+    if (name == g_surfaces[i].name) {
+      out = static_cast<ShaderKind>(kFirstSurfaceKind + static_cast<int>(i));
+      return true;
+    }
   return false;
+}
+
+ShaderKind Material::RegisterSurfaceShader(const std::string& name, SurfaceShader shader) {
+  ShaderKind own;
+  const char* problem = nullptr;
+  if (!shader.source) problem = "it has no program text";
+  else if (shader.standIn != ShaderKind::Lit && shader.standIn != ShaderKind::Unlit) problem = "it must stand in as lit or unlit";
+  else if (ParseShader(name, own) && static_cast<int>(own) < kFirstSurfaceKind) problem = "the name is the engine's own";
+  if (problem) {
+    Log::Error("Surface shader \"" + name + "\" is not registered: " + problem);
+    return ShaderKind::Lit;
+  }
+  std::lock_guard lock(g_surfaceMutex);
+  for (size_t i = 0; i < g_surfaces.size(); ++i)
+    if (g_surfaces[i].name == name) {
+      g_surfaces[i].shader = shader;
+      return static_cast<ShaderKind>(kFirstSurfaceKind + static_cast<int>(i));
+    }
+  if (g_surfaces.size() >= kMaxSurfaces) {
+    Log::Error("Surface shader \"" + name + "\" is not registered: too many surface shaders");
+    return ShaderKind::Lit;
+  }
+  g_surfaces.push_back({name, shader});
+  return static_cast<ShaderKind>(kFirstSurfaceKind + static_cast<int>(g_surfaces.size() - 1));
+}
+
+const SurfaceShader* Material::Surface(ShaderKind kind) {
+  const int slot = static_cast<int>(kind) - kFirstSurfaceKind;
+  return slot >= 0 && static_cast<size_t>(slot) < g_surfaces.size() ? &g_surfaces[static_cast<size_t>(slot)].shader
+                                                                      : nullptr;
 }
 
 int Material::DefaultQueue(ShaderKind kind) {
@@ -103,7 +163,7 @@ MaterialHandle Material::FromJson(const Json& json, std::string& error) {
     const Json& v = it.value();
     if (key == "shader") {
       if (!v.is_string() || !ParseShader(v.get<std::string>(), m->shader)) {
-        error = "/shader: expected lit, unlit, water, sea, stream, boost, deck, pad, transparent, particle, ui or none";
+        error = "/shader: " + KnownShaderNames();
         return nullptr;
       }
     } else if (key == "color") {

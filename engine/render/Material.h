@@ -2,7 +2,8 @@
 // How a surface is drawn: a shader, a colour, an optional texture and a render
 // queue. Materials are small JSON resources under Materials/:
 //   {"shader": "lit", "color": "#28b4ff", "texture": "Textures/Stripes", "queue": 2000}
-// shader: lit | unlit | water | stream | transparent | particle | ui | none (draws nothing);
+// shader: lit | unlit | transparent | particle | ui | none (draws nothing), or a
+// surface shader the game registers at start (RegisterSurfaceShader);
 // "UI/Particles/Hidden" is another name for none (particles a UI graphic draws).
 // Queues below 2500 draw opaque, front to back; from 2500 on they blend, back to front.
 // A loaded material is shared by everyone who names its path: change a copy
@@ -14,12 +15,29 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
-enum class ShaderKind { Lit, Unlit, Water, Sea, Stream, Boost, Deck, Pad, Transparent, Particle, Ui, None };
+namespace shaders {
+struct Source;
+}
+
+/// The engine's own shaders. The game's surface shaders get kinds of their own
+/// from Material::RegisterSurfaceShader, numbered from kFirstSurfaceKind on.
+enum class ShaderKind : uint8_t { Lit, Unlit, Transparent, Particle, Ui, None };
+constexpr int kFirstSurfaceKind = static_cast<int>(ShaderKind::None) + 1;
+
+/// A shader the game adds for surfaces of its own: its program text, the
+/// engine's shader drawn in its place when it does not compile (Lit or Unlit),
+/// and whether the surface foams around what stands in it (its text then reads
+/// the foam uniforms the renderer fills).
+struct SurfaceShader {
+  const shaders::Source* source = nullptr;
+  ShaderKind standIn = ShaderKind::Lit;
+  bool foams = false;
+};
 
 class Material;
 using MaterialHandle = std::shared_ptr<Material>;
@@ -39,6 +57,12 @@ class Material {
   static const char* ShaderName(ShaderKind kind);
   static bool ParseShader(std::string_view name, ShaderKind& out);
   static int DefaultQueue(ShaderKind kind);
+  /// Makes `name` a shader that materials may name and returns its kind; the
+  /// same name again keeps its kind and takes the new settings. Register before
+  /// content loads (main thread). A bad registration logs and gives Lit.
+  static ShaderKind RegisterSurfaceShader(const std::string& name, SurfaceShader shader);
+  /// The registered surface shader of `kind`; nullptr for the engine's own kinds.
+  static const SurfaceShader* Surface(ShaderKind kind);
 
   /// A copy that can be changed without touching this one.
   MaterialHandle Clone() const;

@@ -1,12 +1,14 @@
 #pragma once
 // Draws its object's MeshFilter mesh with a list of materials (each material
-// draws the whole mesh, in order). Materials loaded from paths are shared;
+// draws the whole mesh, in order). While enabled and shown it has a proxy in its
+// scene's render list (RenderProxies.h), which the renderer walks. Materials loaded from paths are shared;
 // SetMaterial/SetMaterials change this renderer only, and Material() gives this
 // renderer its own copy of the first material to change freely.
 
 #include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/render/RenderProxies.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -26,18 +28,22 @@ class MeshRenderer : public Component {
   MaterialHandle Material();
   void SetMaterial(MaterialHandle material);
   void SetMaterials(std::vector<MaterialHandle> list);
+  /// Makes the renderer look its mesh up again before the next frame is drawn
+  /// (the setters above call it; so does whoever swaps the object's MeshFilter).
+  void MarkDirty();
 
-  /// Every renderer alive, in no particular order (the renderer's draw list source).
-  static const std::vector<MeshRenderer*>& All();
+  /// Every enabled renderer of the running scene, in its render list's order.
+  static std::vector<MeshRenderer*> All();
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class Renderer;
-  size_t slot_ = 0;
+  friend class RenderProxies;
+  void Unlist();
+  size_t proxy_ = RenderProxies::kNone;  // index in the scene's render list while listed
   bool ownsFirst_ = false;
-  // Cached world bounds, refreshed when the transform or the mesh changes.
-  uint64_t boundsVersion_ = UINT64_MAX;
-  const void* boundsMesh_ = nullptr;
-  Vec3 worldMin_{0}, worldMax_{0};
   bool warned_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 
 namespace engine {
 

@@ -8,34 +8,38 @@
 
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/PlatformEvents.h"
+#include "engine/loop/Time.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/loop/Time.h"
+#include "engine/render/RenderProxies.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
-#include "engine/resources/Json.h"
 
 namespace engine {
 
 namespace {
 // Lit and unlit come in variants: with the material's texture or without, with
-// fog or without; the water and the stream with the texture or without. Only the plain lit program is compiled with the renderer (it
+// fog or without. Only the plain lit program is compiled with the renderer (it
 // proves the context works); every other one when a frame first needs it.
-enum Program {
-  kProgLit, kProgUnlit, kProgWater, kProgQuad, kProgSky,
+// The game's surface shaders follow the engine's own programs, two each (without
+// the material's texture, then with it), in the order of their kinds.
+enum Program : int {
+  kProgLit, kProgUnlit, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
-  kProgStream, kProgBoost, kProgDeck, kProgPad, kProgSea, kProgWaterTextured, kProgStreamTextured, kProgCount
+  kProgCount
 };
 
 struct Variant {
@@ -45,27 +49,34 @@ struct Variant {
 };
 const Variant kVariants[kProgCount] = {
     {&shaders::kLit, false, true, kProgLit},       {&shaders::kUnlit, false, true, kProgLit},
-    {&shaders::kWater, false, true, kProgLit},     {&shaders::kQuad, false, true, kProgQuad},
-    {&shaders::kSky, false, true, kProgSky},       {&shaders::kLit, true, true, kProgLit},
-    {&shaders::kUnlit, true, true, kProgUnlit},    {&shaders::kLit, false, false, kProgLit},
-    {&shaders::kUnlit, false, false, kProgUnlit},  {&shaders::kLit, true, false, kProgLitNoFog},
-    {&shaders::kUnlit, true, false, kProgUnlitNoFog}, {&shaders::kStream, false, true, kProgLit},
-    {&shaders::kBoost, false, true, kProgUnlit},     {&shaders::kDeck, false, true, kProgLit},
-    {&shaders::kPad, false, true, kProgLit},       {&shaders::kSea, false, true, kProgLit},
-    {&shaders::kWater, true, true, kProgLitTextured}, {&shaders::kStream, true, true, kProgLitTextured}};
+    {&shaders::kQuad, false, true, kProgQuad},     {&shaders::kSky, false, true, kProgSky},
+    {&shaders::kLit, true, true, kProgLit},        {&shaders::kUnlit, true, true, kProgUnlit},
+    {&shaders::kLit, false, false, kProgLit},      {&shaders::kUnlit, false, false, kProgUnlit},
+    {&shaders::kLit, true, false, kProgLitNoFog},  {&shaders::kUnlit, true, false, kProgUnlitNoFog}};
+
+// The registered surface shader drawn by program `p`, or none for the engine's own.
+const SurfaceShader* SurfaceOf(int p) {
+  return p >= kProgCount ? Material::Surface(static_cast<ShaderKind>(kFirstSurfaceKind + (p - kProgCount) / 2)) : nullptr;
+}
+
+// A surface shader's own program, or its stand-in's (one the engine compiles anyway).
+Variant VariantOf(int p) {
+  if (p < kProgCount) return kVariants[p];
+  const SurfaceShader* surface = SurfaceOf(p);
+  const bool textured = (p - kProgCount) % 2 == 1;
+  const bool unlit = surface->standIn == ShaderKind::Unlit;
+  return {surface->source, textured, true,
+          textured ? (unlit ? kProgUnlitTextured : kProgLitTextured) : (unlit ? kProgUnlit : kProgLit)};
+}
 
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
+  if (Material::Surface(m.shader))
+    return static_cast<Program>(kProgCount + 2 * (static_cast<int>(m.shader) - kFirstSurfaceKind) + (textured ? 1 : 0));
   switch (m.shader) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui:
       return textured ? (fog ? kProgUnlitTextured : kProgUnlitTexturedNoFog) : (fog ? kProgUnlit : kProgUnlitNoFog);
-    case ShaderKind::Water: return textured ? kProgWaterTextured : kProgWater;
-    case ShaderKind::Stream: return textured ? kProgStreamTextured : kProgStream;
-    case ShaderKind::Boost: return kProgBoost;
-    case ShaderKind::Deck: return kProgDeck;
-    case ShaderKind::Pad: return kProgPad;
-    case ShaderKind::Sea: return kProgSea;
     case ShaderKind::Particle: return kProgQuad;
     default: return textured ? (fog ? kProgLitTextured : kProgLitTexturedNoFog) : (fog ? kProgLit : kProgLitNoFog);
   }
@@ -153,8 +164,8 @@ constexpr int kMaxFoamCasters = 16;
 }  // namespace
 
 struct Renderer::Gl {
-  std::unique_ptr<ShaderProgram> programs[kProgCount];
-  bool failed[kProgCount] = {};
+  std::vector<std::unique_ptr<ShaderProgram>> programs = std::vector<std::unique_ptr<ShaderProgram>>(kProgCount);
+  std::vector<char> failed = std::vector<char>(kProgCount, 0);
   bool es = false;
   GpuMeshCache meshes;
   TextureCache textures;
@@ -203,7 +214,7 @@ struct Renderer::Gl {
   };
   std::vector<DrawItem> items;
   std::vector<IndexRange> ranges;
-  std::vector<const MeshRenderer*> casters;
+  std::vector<const RenderProxy*> casters;
   std::vector<Receiver> receivers;
   std::vector<Instance> instances;
   std::vector<QuadVertex> quadVertices;
@@ -336,9 +347,13 @@ struct Renderer::Gl {
   // `p`, compiled on first use, or its stand-in when it does not compile; -1 when
   // there is neither (a pass without a program is left out).
   int Available(Program p) {
+    if (static_cast<size_t>(p) >= programs.size()) {
+      programs.resize(static_cast<size_t>(p) + 1);
+      failed.resize(static_cast<size_t>(p) + 1, 0);
+    }
     if (programs[p]) return p;
+    const Variant var = VariantOf(p);
     if (!failed[p]) {
-      const Variant& var = kVariants[p];
       const std::string defines = std::string(var.textured ? shaders::kTexturedDefine : "") +
                                   (var.fogged ? "" : shaders::kNoFogDefine);
       const std::string name =
@@ -347,7 +362,7 @@ struct Renderer::Gl {
       failed[p] = !programs[p];
       if (programs[p]) return p;
     }
-    return kVariants[p].standIn != p ? Available(kVariants[p].standIn) : -1;
+    return var.standIn != p ? Available(var.standIn) : -1;
   }
 
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
@@ -384,9 +399,18 @@ struct Renderer::Gl {
     foamCandidates.clear();
     waterBounds.clear();
     const MaterialHandle& fallback = Materials::Fallback();
-    for (MeshRenderer* r : MeshRenderer::All()) {
-      if (!r->IsActiveAndEnabled()) continue;
-      const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    Scene* scene = Scene::ActivePtr();
+    if (!scene) return;
+    for (RenderProxy& p : RenderProxiesOf(*scene).All()) {
+      MeshRenderer* r = p.renderer;
+      if (!r->IsActiveAndEnabled()) continue;  // destroyed this frame: it leaves the list at the flush
+      const SceneObject& object = r->GetObject();
+      if (p.dirty || p.componentsVersion != object.ComponentsVersion()) {
+        p.filter = object.GetComponent<MeshFilter>();
+        p.componentsVersion = object.ComponentsVersion();
+        p.dirty = false;
+      }
+      const MeshFilter* filter = p.filter;
       const MeshData* mesh = filter && filter->mesh ? filter->mesh.get() : nullptr;
       const bool broken = !mesh || r->materials.empty();
       if (broken && !r->warned_) {
@@ -397,19 +421,19 @@ struct Renderer::Gl {
       const MeshHandle& handle = mesh ? filter->mesh : fallbackMesh;
       const Transform& t = r->GetTransform();
       const Mat4& model = t.LocalToWorld();
-      if (r->boundsVersion_ != t.Version() || r->boundsMesh_ != handle.get()) {
+      if (p.boundsVersion != t.Version() || p.boundsMesh != handle.get()) {
         // World bounds of the local box: centre moved, extents through |M|.
         const Vec3 c = (handle->boundsMin + handle->boundsMax) * 0.5f;
         const Vec3 e = (handle->boundsMax - handle->boundsMin) * 0.5f;
         const Vec3 wc = Vec3(model * Vec4(c, 1));
         const Vec3 we = glm::abs(Vec3(model[0])) * e.x + glm::abs(Vec3(model[1])) * e.y + glm::abs(Vec3(model[2])) * e.z;
-        r->worldMin_ = wc - we;
-        r->worldMax_ = wc + we;
-        r->boundsVersion_ = t.Version();
-        r->boundsMesh_ = handle.get();
+        p.worldMin = wc - we;
+        p.worldMax = wc + we;
+        p.boundsVersion = t.Version();
+        p.boundsMesh = handle.get();
       }
-      if (r->castShadow) casters.push_back(r);
-      if (!BoxVisible(planes, r->worldMin_, r->worldMax_)) {
+      if (r->castShadow) casters.push_back(&p);
+      if (!BoxVisible(planes, p.worldMin, p.worldMax)) {
         ++stats.culledRenderers;
         continue;
       }
@@ -420,7 +444,7 @@ struct Renderer::Gl {
         continue;
       }
       ++stats.visibleRenderers;
-      const float depth = glm::dot((r->worldMin_ + r->worldMax_) * 0.5f - v.eye, v.forward);
+      const float depth = glm::dot((p.worldMin + p.worldMax) * 0.5f - v.eye, v.forward);
       bool opaque = false, water = false;
       const size_t count = broken ? 1 : r->materials.size();
       for (size_t i = 0; i < count; ++i) {
@@ -428,15 +452,16 @@ struct Renderer::Gl {
         if (m->DrawsNothing()) continue;
         opaque = opaque || !m->Blended();
         const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
-        water = water || program == kProgWater || program == kProgWaterTextured;
+        const SurfaceShader* surface = SurfaceOf(program);
+        water = water || (surface && surface->foams);
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
-      if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, r->worldMin_, r->worldMax_});
+      if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, p.worldMin, p.worldMax});
       if (water)
-        waterBounds.emplace_back(r->worldMin_, r->worldMax_);
-      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, r->worldMin_, r->worldMax_))
-        foamCandidates.push_back({r->worldMin_, r->worldMax_, FootprintRadius(*handle, r->worldMin_, r->worldMax_),
-                                  glm::length(glm::clamp(v.eye, r->worldMin_, r->worldMax_) - v.eye)});
+        waterBounds.emplace_back(p.worldMin, p.worldMax);
+      else if (opaque && v.camera->WantsDepthTexture() && FootprintFits(*handle, p.worldMin, p.worldMax))
+        foamCandidates.push_back({p.worldMin, p.worldMax, FootprintRadius(*handle, p.worldMin, p.worldMax),
+                                  glm::length(glm::clamp(v.eye, p.worldMin, p.worldMax) - v.eye)});
     }
   }
 
@@ -499,9 +524,9 @@ struct Renderer::Gl {
     quadVertices.clear();
     quadBatches.clear();
     const int shadowFirst = 0;
-    for (const MeshRenderer* c : casters) {
-      const Vec3 centre = (c->worldMin_ + c->worldMax_) * 0.5f;
-      const Vec3 half = (c->worldMax_ - c->worldMin_) * 0.5f;
+    for (const RenderProxy* c : casters) {
+      const Vec3 centre = (c->worldMin + c->worldMax) * 0.5f;
+      const Vec3 half = (c->worldMax - c->worldMin) * 0.5f;
       float best = 40.0f;
       Vec3 hitN(0, 1, 0);
       bool hit = false;
@@ -704,6 +729,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   ws.width = config.windowWidth;
   ws.height = config.windowHeight;
   ws.headless = config.headless;
+  ws.title = config.windowTitle;
   auto window = Window::Open(ws);
   if (!window) return nullptr;
   auto r = std::unique_ptr<Renderer>(new Renderer());

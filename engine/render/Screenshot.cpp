@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 

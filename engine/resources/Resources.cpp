@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/platform/EngineLocal.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"
@@ -17,10 +18,14 @@
 namespace engine {
 
 namespace {
-std::mutex g_resourcesMutex;
-std::string g_root = "resources";
-std::unordered_map<std::string, std::shared_ptr<const Template>> g_templates;
-std::atomic<bool> g_pollsWait{false};
+// The engine's resource store; loading threads read files and parse templates too.
+struct ResourceStore {
+  std::mutex mutex;
+  std::string root = "resources";
+  std::unordered_map<std::string, std::shared_ptr<const Template>> templates;
+  std::atomic<bool> pollsWait{false};
+};
+ResourceStore& ResourceState() { return EngineLocal<ResourceStore>(); }
 
 std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
   const std::string file = path + ".json";
@@ -37,20 +42,22 @@ std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
 }  // namespace
 
 void Resources::SetRoot(std::string folder) {
-  std::lock_guard lock(g_resourcesMutex);
-  g_root = std::move(folder);
-  g_templates.clear();
+  ResourceStore& store = ResourceState();
+  std::lock_guard lock(store.mutex);
+  store.root = std::move(folder);
+  store.templates.clear();
 }
 
-const std::string& Resources::Root() { return g_root; }
+const std::string& Resources::Root() { return ResourceState().root; }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
+  ResourceStore& store = ResourceState();
   const std::filesystem::path p{std::string(path)};
   if (path.empty() || p.is_absolute()) return {};
   for (const auto& part : p)
     if (part == "..") return {};
-  std::lock_guard lock(g_resourcesMutex);
-  return g_root + "/" + std::string(path) + std::string(extension);
+  std::lock_guard lock(store.mutex);
+  return store.root + "/" + std::string(path) + std::string(extension);
 }
 
 bool Resources::Exists(std::string_view path, std::string_view extension) {
@@ -73,15 +80,16 @@ std::optional<std::string> Resources::ReadFile(std::string_view path, std::strin
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
+  ResourceStore& store = ResourceState();
   const std::string key(path);
   {
-    std::lock_guard lock(g_resourcesMutex);
-    if (auto it = g_templates.find(key); it != g_templates.end()) return it->second;
+    std::lock_guard lock(store.mutex);
+    if (auto it = store.templates.find(key); it != store.templates.end()) return it->second;
   }
   auto t = ParseTemplateFile(key);
   if (t) {
-    std::lock_guard lock(g_resourcesMutex);
-    g_templates[key] = t;
+    std::lock_guard lock(store.mutex);
+    store.templates[key] = t;
   }
   return t;
 }
@@ -90,13 +98,14 @@ std::shared_ptr<LoadRequest<Template>> Resources::LoadTemplateAsync(std::string_
   return RunAsync<Template>([key = std::string(path)] { return LoadTemplate(key); });
 }
 
-bool PollsWaitForLoads() { return g_pollsWait.load(std::memory_order_relaxed); }
-void Resources::SetPollsWaitForLoads(bool wait) { g_pollsWait = wait; }
+bool PollsWaitForLoads() { return ResourceState().pollsWait.load(std::memory_order_relaxed); }
+void Resources::SetPollsWaitForLoads(bool wait) { ResourceState().pollsWait = wait; }
 
 void Resources::ReleaseUnused() {
+  ResourceStore& store = ResourceState();
   {
-    std::lock_guard lock(g_resourcesMutex);
-    std::erase_if(g_templates, [](const auto& e) { return e.second.use_count() == 1; });
+    std::lock_guard lock(store.mutex);
+    std::erase_if(store.templates, [](const auto& e) { return e.second.use_count() == 1; });
   }
   MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
 #if defined(__GLIBC__)
@@ -107,13 +116,15 @@ void Resources::ReleaseUnused() {
 }
 
 size_t Resources::CachedTemplateCount() {
-  std::lock_guard lock(g_resourcesMutex);
-  return g_templates.size();
+  ResourceStore& store = ResourceState();
+  std::lock_guard lock(store.mutex);
+  return store.templates.size();
 }
 
 void Resources::ClearCache() {
-  std::lock_guard lock(g_resourcesMutex);
-  g_templates.clear();
+  ResourceStore& store = ResourceState();
+  std::lock_guard lock(store.mutex);
+  store.templates.clear();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Json.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
@@ -196,7 +197,7 @@ struct Builder {
     SceneObject* o = scene.CreateObject(node.name, parent);
     o->SetActive(isRoot ? false : node.active);  // the root stays hidden until the tree is complete
     o->tag = node.tag;
-    o->layer = node.layer;
+    o->SetLayer(node.layer);
     Transform& t = o->GetTransform();
     t.SetLocalPosition(node.position);
     t.SetLocalRotation(node.rotation);

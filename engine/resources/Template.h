@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace engine {
 

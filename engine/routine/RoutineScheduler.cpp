@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
 
-namespace {
-RoutineScheduler* g_current = nullptr;
-}  // namespace
-
-RoutineScheduler* RoutineScheduler::Current() { return g_current; }
-void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+RoutineScheduler* RoutineScheduler::Current() {
+  const EngineParts* e = CurrentEngineParts();
+  return e ? e->routines : nullptr;
+}
 
 RoutineScheduler::RoutineScheduler() = default;
 

@@ -43,7 +43,6 @@ class RoutineScheduler {
 
   /// The scheduler of the running engine (set by Engine).
   static RoutineScheduler* Current();
-  static void SetCurrent(RoutineScheduler* s);
 
   // Clock readings used to turn a wait into a due time.
   double scaledNow = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -16,12 +17,14 @@ namespace engine {
 Transform& Component::GetTransform() const { return object_->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {
+  FLUME_ASSERT(life_.Alive() || destroying_, "A component was used after its scene died");
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (object_ && object_->ActiveInHierarchy()) object_->GetScene().DispatchEnable(this, enabled);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+  FLUME_ASSERT(life_.Alive() || destroying_, "A component was used after its scene died");
   if (!object_ || !object_->ActiveInHierarchy() || destroying_) {
     Log::Warning("A routine cannot start on the hidden object \"" + (object_ ? object_->name : std::string()) + "\"");
     return {};

@@ -5,6 +5,10 @@
 //   ComponentRegistry::Instance().Register<PlayerMovement>("PlayerMovement")
 //       .Field("speed", &PlayerMovement::speed)
 //       .Field("anim", &PlayerMovement::anim);
+//
+// This header names JSON only, so the many files that look types up stay cheap to
+// build. Code that registers fields includes FieldCodecs.h too: Field and Property
+// reach the codecs' bodies, which read and write whole JSON values.
 
 #include <functional>
 #include <memory>
@@ -14,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "engine/math/Math.h"
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/Layers.h"
 
 namespace engine {

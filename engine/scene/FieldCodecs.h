@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"

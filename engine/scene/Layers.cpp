@@ -6,16 +6,10 @@ namespace engine {
 
 namespace {
 std::array<std::string, Layers::kCount>& LayerNames() {
+  // Only the default layer is the engine's; the game names the rest at start.
   static std::array<std::string, Layers::kCount> names = [] {
     std::array<std::string, Layers::kCount> n{};
     n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    n[8] = "Ground";
-    n[9] = "Racer";
-    n[10] = "Checker";
     return n;
   }();
   return names;

@@ -1,5 +1,6 @@
 #pragma once
-// Physics layer names (0..31) and layer masks.
+// Physics layer names (0..31) and layer masks. Layer 0 is "Default"; the game
+// names the others from its physics settings before it loads a template.
 
 #include <cstdint>
 #include <string>

@@ -1,29 +1,70 @@
 #pragma once
 // Non-owning references that know when their target is gone.
 //
-// Every scene object and component carries a Liveness token; a Ref<T> keeps a
-// weak view of it. Once the target is destroyed the Ref tests false and Get()
-// returns nullptr, so a reference held across frames (or across a co_await)
-// never dangles. Refs are main-thread only.
+// Every scene object and component holds a slot in one process-wide table of
+// generations (its Liveness); a Ref<T> keeps the target's pointer, slot and
+// generation. Destroying the target moves the slot's generation on, so the Ref
+// tests false and Get() returns nullptr: a reference held across frames (or
+// across a co_await) never dangles. Slots are reused once their object is gone;
+// the generation tells a new tenant from the old one. No allocation per object,
+// nothing shared per copy. Objects, their Liveness and Refs are main-thread only.
 
-#include <memory>
+#include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
-/// Owned by each referenceable object; destroying the object resets it.
+/// A slot and the generation it had when it was taken.
+struct LiveId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // never 0 for a slot in use
+};
+
+/// The table of slots. Process-wide, because a Ref may outlive the engine
+/// whose scene held its target; it only ever grows to the most objects alive at once.
+class LiveSlots {
+ public:
+  static LiveId Take() {
+    if (free_.empty()) {
+      generations_.push_back(1);
+      return {static_cast<uint32_t>(generations_.size() - 1), 1};
+    }
+    const uint32_t index = free_.back();
+    free_.pop_back();
+    return {index, generations_[index]};
+  }
+  /// Moves the generation on: every Ref to `id` now tests false.
+  static void Expire(LiveId id) {
+    if (generations_[id.index] == id.generation) generations_[id.index] = NextGeneration(id.generation);
+  }
+  static void Give(LiveId id) {
+    Expire(id);
+    free_.push_back(id.index);
+  }
+  static bool Alive(LiveId id) { return id.generation != 0 && generations_[id.index] == id.generation; }
+
+ private:
+  static uint32_t NextGeneration(uint32_t g) { return g == UINT32_MAX ? 1 : g + 1; }
+  // Constant-initialised, so destroyed only after every object made at run time.
+  static inline std::vector<uint32_t> generations_;
+  static inline std::vector<uint32_t> free_;
+};
+
+/// Owned by each referenceable object; killing or destroying the object expires it.
 class Liveness {
  public:
-  Liveness() : token_(std::make_shared<char>(0)) {}
+  Liveness() : id_(LiveSlots::Take()) {}
+  ~Liveness() { LiveSlots::Give(id_); }
   Liveness(const Liveness&) = delete;
   Liveness& operator=(const Liveness&) = delete;
 
-  void Kill() { token_.reset(); }
-  bool Alive() const { return token_ != nullptr; }
-  std::weak_ptr<char> Watch() const { return token_; }
+  void Kill() { LiveSlots::Expire(id_); }
+  bool Alive() const { return LiveSlots::Alive(id_); }
+  LiveId Id() const { return id_; }
 
  private:
-  std::shared_ptr<char> token_;
+  LiveId id_;
 };
 
 template <class T>
@@ -38,15 +79,15 @@ class Ref {
   void Reset(T* target = nullptr) {
     if (target && target->life().Alive()) {
       target_ = target;
-      watch_ = target->life().Watch();
+      id_ = target->life().Id();
     } else {
       target_ = nullptr;
-      watch_.reset();
+      id_ = {};
     }
   }
 
   /// The target, or nullptr once it has been destroyed.
-  T* Get() const { return watch_.expired() ? nullptr : target_; }
+  T* Get() const { return target_ && LiveSlots::Alive(id_) ? target_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
@@ -56,7 +97,7 @@ class Ref {
 
  private:
   T* target_ = nullptr;
-  std::weak_ptr<char> watch_;
+  LiveId id_;
 };
 
 }  // namespace engine

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/platform/EngineLocal.h"
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
-namespace {
-Scene* g_active = nullptr;
+Scene& Scene::Active() {
+  Scene* scene = ActivePtr();
+  FLUME_ASSERT(scene, "The scene was asked for while no engine runs (or after its scene died)");
+  return *scene;
+}
+Scene* Scene::ActivePtr() {
+  const EngineParts* e = CurrentEngineParts();
+  return e ? e->scene : nullptr;
 }
 
-Scene& Scene::Active() { return *g_active; }
-Scene* Scene::ActivePtr() { return g_active; }
-void Scene::SetActive(Scene* scene) { g_active = scene; }
-
-Scene::Scene() = default;
+Scene::Scene() : locals_(std::make_unique<EngineLocals>()) {}
 
 Scene::~Scene() {
   // Tear down without running game hooks against a half-dead engine.
@@ -26,7 +30,6 @@ Scene::~Scene() {
     }
     o->life_.Kill();
   }
-  if (g_active == this) g_active = nullptr;
 }
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
@@ -141,6 +144,7 @@ void Scene::Destroy(Component* component) {
   }
   pendingComponents_.push_back(component);
   component->destroying_ = true;
+  ++component->object_->componentsVersion_;  // GetComponent no longer finds it
 }
 
 void Scene::KeepAcrossScenes(SceneObject* object) {
@@ -184,6 +188,7 @@ bool Scene::FlushDestroyed() {
       if (it != o->components_.end()) {
         graveyard.push_back(std::move(*it));
         o->components_.erase(it);
+        ++o->componentsVersion_;
       }
     }
     std::vector<SceneObject*> objs;

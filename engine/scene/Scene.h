@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class EngineLocals;
+
 class Scene {
  public:
   Scene();
@@ -20,7 +22,6 @@ class Scene {
   /// The scene of the running engine.
   static Scene& Active();
   static Scene* ActivePtr();
-  static void SetActive(Scene* scene);
 
   /// A new, shown object at the root or under `parent` (local pose at identity).
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -38,6 +39,9 @@ class Scene {
   /// Root objects in sibling order, hidden-in-hierarchy ones included.
   const std::vector<Transform*>& Roots() const { return roots_; }
   size_t ObjectCount() const { return objects_.size(); }
+  /// What systems keep for this scene (cameras, lights, render proxies, shown
+  /// effects): it lives as long as the scene. Reach it through SceneLocal<T>.
+  EngineLocals& Locals() { return *locals_; }
 
   // Frame-loop entry points (Engine::RunFrame).
   void RunStarts();
@@ -55,11 +59,13 @@ class Scene {
 
  private:
   friend class Transform;
+  friend class SceneObject;
   void DestroyNow(SceneObject* object);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
   template <class Hook>
   void ForEachRunning(std::vector<Component*>& list, unsigned char lacks, Hook hook);
 
+  std::unique_ptr<EngineLocals> locals_;  // before the objects: their components leave its lists as they go
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order; nullptr once destroyed
@@ -72,6 +78,7 @@ class Scene {
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
+  std::vector<Transform*> refreshStack_;  // SceneObject::RefreshActive's children still to visit
 };
 
 template <class T>

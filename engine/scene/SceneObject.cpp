@@ -18,9 +18,16 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   scene_->OnComponentAdded(c);
   if (activeInHierarchy_ && !destroying_) scene_->Activate(c);
   return c;
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  transform_->TellWatchers();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -45,7 +52,7 @@ void SceneObject::RefreshActive(bool parentShown) {
   }
   // The children as they are now, on a stack shared by the recursion (indices, not
   // iterators: deeper levels grow it), so showing a screen allocates nothing once warm.
-  static std::vector<Transform*> pending;
+  std::vector<Transform*>& pending = scene_->refreshStack_;
   const size_t base = pending.size();
   const auto& children = transform_->Children();
   pending.insert(pending.end(), children.begin(), children.end());

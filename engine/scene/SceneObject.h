@@ -29,7 +29,6 @@ class SceneObject {
  public:
   std::string name;
   std::string tag = "Untagged";  // compared exactly, case-sensitive
-  int layer = 0;                 // physics layer, 0..31
   uint32_t hideFlags = kHideNone;
   /// On the root of a template instance: the template's file (set by Template::Instantiate).
   std::string templateFile;
@@ -39,6 +38,9 @@ class SceneObject {
   SceneObject& operator=(const SceneObject&) = delete;
 
   Transform& GetTransform() const { return *transform_; }
+  /// Physics layer, 0..31; physics picks a change up before its next step.
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
   Scene& GetScene() const { return *scene_; }
 
   bool ActiveSelf() const { return activeSelf_; }
@@ -68,6 +70,8 @@ class SceneObject {
   template <class T> T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Changes whenever a component is added or goes (what GetComponent finds may differ).
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
   Liveness& life() { return life_; }
   const Liveness& life() const { return life_; }
 
@@ -81,12 +85,14 @@ class SceneObject {
 
   Scene* scene_;
   Transform* transform_ = nullptr;
+  int layer_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   Liveness life_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool keep_ = false;
+  uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

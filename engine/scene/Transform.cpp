@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -11,9 +12,46 @@ namespace {
 uint64_t g_versionCounter = 0;
 }
 
+Transform::~Transform() {
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->nextWatcher_;
+    w->watched_ = nullptr;
+    w->nextWatcher_ = nullptr;
+    w = next;
+  }
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  FLUME_ASSERT(!watcher.watched_, "a watcher watches one transform at a time");
+  watcher.watched_ = this;
+  watcher.nextWatcher_ = watchers_;
+  watchers_ = &watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  if (watcher.watched_ != this) return;
+  for (TransformWatcher** w = &watchers_; *w; w = &(*w)->nextWatcher_)
+    if (*w == &watcher) {
+      *w = watcher.nextWatcher_;
+      break;
+    }
+  watcher.watched_ = nullptr;
+  watcher.nextWatcher_ = nullptr;
+}
+
+void Transform::TellWatchers() const {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnObjectChanged();
+}
+
+void Transform::TellReparented() const {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnReparented();
+  for (const Transform* c : children_) c->TellReparented();
+}
+
 void Transform::Invalidate() {
   dirty_ = true;
   version_ = ++g_versionCounter;
+  if (watchers_) TellWatchers();
   for (Transform* c : children_) c->Invalidate();
 }
 
@@ -146,6 +184,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
                        ps.z != 0 ? worldScale.z / ps.z : 0);
   }
   Invalidate();
+  TellReparented();
   GetObject().RefreshActive(parent_ ? parent_->GetObject().ActiveInHierarchy() : true);
 }
 

@@ -13,8 +13,33 @@
 
 namespace engine {
 
+class Transform;
+
+/// Kept beside a scene object by a system that mirrors it (the physics proxies):
+/// told at once, on the main thread, when the object's world pose changes (by its
+/// own transform or an ancestor's) or its layer does. The call only marks the
+/// watcher dirty; it must not touch the scene.
+class TransformWatcher {
+ public:
+  virtual void OnObjectChanged() = 0;
+  /// The transform or an ancestor got a new parent (told after OnObjectChanged).
+  virtual void OnReparented() {}
+  /// The transform watched, or nullptr (not watching, or the transform is gone).
+  Transform* Watched() const { return watched_; }
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
+  ~Transform() override;
+
   Vec3 LocalPosition() const { return localPosition_; }
   Quat LocalRotation() const { return localRotation_; }
   Vec3 LocalScale() const { return localScale_; }
@@ -65,10 +90,16 @@ class Transform final : public Component {
 
   uint64_t Version() const { return version_; }
 
+  /// Starts telling `watcher` of changes; a watcher watches one transform at a time.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+
  private:
   friend class SceneObject;
   friend class Scene;
   void Invalidate();
+  void TellWatchers() const;
+  void TellReparented() const;
   std::vector<Transform*>& SiblingList() const;
 
   Vec3 localPosition_{0};
@@ -80,6 +111,7 @@ class Transform final : public Component {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 // One tween: values travel as Vec4 so floats, vectors and punches share one path.
 struct TweenState {
   const void* target = nullptr;
-  std::weak_ptr<char> watch;
+  LiveId watch;
   bool watched = false;
   std::function<Vec4()> get;
   std::function<void(const Vec4&)> set;
@@ -26,7 +26,7 @@ struct TweenState {
   bool realTime = false, snapping = false, started = false, done = false;
   std::function<void()> onComplete;
 
-  bool TargetGone() const { return watched && watch.expired(); }
+  bool TargetGone() const { return watched && !LiveSlots::Alive(watch); }
 };
 
 namespace {
@@ -71,7 +71,7 @@ std::shared_ptr<TweenState> MakeState(const void* target, const Liveness* life, 
   auto s = std::make_shared<TweenState>();
   s->target = target;
   if (life) {
-    s->watch = life->Watch();
+    s->watch = life->Id();
     s->watched = true;
   }
   s->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
@@ -136,8 +136,7 @@ Tweens& Tweens::Instance() {
     if (auto* t = e->GetService<Tweens>()) return *t;
     return InstallTweens(*e);
   }
-  static Tweens detached;  // no engine: tweens are kept but never advance
-  return detached;
+  return EngineLocal<Tweens>();  // no engine: tweens are kept (until one starts) but never advance
 }
 
 Tweens& InstallTweens(Engine& engine) {

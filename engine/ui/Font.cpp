@@ -18,7 +18,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/FontCheck.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/ui/UiMeshBuilder.h"
 
 namespace engine {

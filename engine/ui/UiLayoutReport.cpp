@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/loop/Application.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
@@ -53,7 +54,10 @@ std::string DescribeShownLayout() {
 
 #ifdef __EMSCRIPTEN__
 extern "C" EMSCRIPTEN_KEEPALIVE const char* flume_debug_layout() {
-  static std::string last;
+  struct LastLayout {
+    std::string text;  // the page reads it after the call: kept until the next one
+  };
+  std::string& last = engine::EngineLocal<LastLayout>().text;
   last = engine::DescribeShownLayout();
   return last.c_str();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"  // before the registry: its ref codec needs the full type
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -15,7 +15,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
-#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "engine/loop/EngineLocal.h"
+#include "engine/platform/EngineLocal.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 

@@ -13,10 +13,10 @@
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
-#include "ui/UIGameplay.h"
 #include "engine/loop/Application.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
+#include "ui/UIGameplay.h"
 
 using namespace engine;
 
@@ -49,7 +49,6 @@ class AutoplayRun {
     config.dataDir = testsupport::FreshDir("autoplay");
     config.resourcesDir = resources;
     reportPath = config.dataDir + "/report.jsonl";
-    ForgetGameSingletons();
     eng = std::make_unique<Engine>(config);
     eng->AddInputSource(&autopilot);
     eng->AddInputSource(&thief);

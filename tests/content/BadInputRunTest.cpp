@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace fs = std::filesystem;
 

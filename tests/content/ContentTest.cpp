@@ -16,8 +16,8 @@
 #include "core/Const.h"
 #include "core/LevelContract.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
@@ -99,7 +99,6 @@ RaceResult Race(int level, uint64_t seed, Autopilot::Strategy strategy = Autopil
     store.Flush();
   }
   const std::string report = config.dataDir + "/report.jsonl";
-  ForgetGameSingletons();
   Engine eng(config);
   Autopilot autopilot(strategy);
   eng.AddInputSource(&autopilot);

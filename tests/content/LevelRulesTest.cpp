@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "tools/levelgen/Rules.h"
 
 using engine::Json;

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/Analytics.h"
+#include "engine/loop/Analytics.h"
 #include "engine/platform/Vibration.h"
 
 namespace {

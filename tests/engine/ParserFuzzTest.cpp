@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 
 using namespace engine;
 

@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-#include "engine/resources/Json.h"
 
 #include <optional>
 #include <set>

@@ -88,6 +88,28 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndRefsGoFalse) {
   EXPECT_EQ(scene().FindObjectOfType<Recorder>(), nullptr);
 }
 
+// The slot (and often the memory) of a destroyed object goes to the next one made;
+// a Ref to the old object must not see the new tenant.
+TEST_F(LifecycleTest, RefsToTheDeadStayFalseWhenTheirSlotIsReused) {
+  Recorder* old = Make("old");
+  const Ref<Recorder> oldRef(old);
+  const Ref<Component> asComponent(oldRef);
+  scene().Destroy(&old->GetObject());
+  RunFrames(1);
+
+  std::vector<Ref<Recorder>> fresh;
+  for (int i = 0; i < 4; ++i) fresh.emplace_back(Make("new" + std::to_string(i)));
+  EXPECT_FALSE(oldRef);
+  EXPECT_FALSE(asComponent);
+  EXPECT_EQ(oldRef.Get(), nullptr);
+  for (const auto& r : fresh) {
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r == oldRef);
+    EXPECT_EQ(Ref<Component>(r).Get(), r.Get()) << "a converted Ref keeps the live target";
+  }
+  EXPECT_TRUE(oldRef == Ref<Recorder>()) << "gone means none";
+}
+
 TEST_F(LifecycleTest, DestroyFromUpdateStopsLaterHooksThatFrame) {
   struct Killer : Component {
     Ref<SceneObject> victim;

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 
 using namespace engine;
 
@@ -83,7 +84,7 @@ TEST_F(TemplateTest, InstantiatesFieldsRefsAndLocalPlacement) {
   ASSERT_NE(a, b) << "every instantiation is a fresh tree";
 
   EXPECT_EQ(a->tag, "Player");
-  EXPECT_EQ(a->layer, Layers::NameToLayer("Racer"));
+  EXPECT_EQ(a->Layer(), Layers::NameToLayer("Racer"));
   EXPECT_NEAR(a->GetTransform().Position().x, 11, 1e-5) << "template placement is local to the parent";
   EXPECT_NEAR(b->GetTransform().Position().x, 1, 1e-5);
   auto* m = a->GetComponent<Mover>();

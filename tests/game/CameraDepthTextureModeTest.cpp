@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "services/CameraDepthTextureMode.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "GameFixture.h"
-#include "engine/platform/Analytics.h"
+#include "engine/loop/Analytics.h"
+#include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-#include "engine/loop/Application.h"
 #include "engine/resources/Resources.h"
 #include "race/LevelController.h"
 

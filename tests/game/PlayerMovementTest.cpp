@@ -3,8 +3,8 @@
 #include "GameFixture.h"
 #include "ScriptedFinger.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/loop/Analytics.h"
 #include "engine/loop/Application.h"
-#include "engine/platform/Analytics.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -34,9 +34,9 @@ class PlayerMovementTest : public testsupport::GameFixture {
 
     auto* ground = scene().CreateObject("Ground", &root->GetTransform());
     ground->tag = "Ground";
-    ground->layer = Layers::NameToLayer("Ground");
+    ground->SetLayer(Layers::NameToLayer("Ground"));
     ground->GetTransform().SetPosition({0, -0.5f, 100});
-    ground->AddComponent<BoxCollider>()->size = {20, 1, 240};
+    ground->AddComponent<BoxCollider>()->SetSize({20, 1, 240});
 
     player = MakeRacer<PlayerMovement>(root, "Player", {0, 0.45f, 0});
     player->speed = 9;
@@ -64,11 +64,11 @@ class PlayerMovementTest : public testsupport::GameFixture {
     root->GetTransform().SetLocalPosition(at);
     auto* body = scene().CreateObject("Body", &root->GetTransform());
     body->tag = tag;
-    body->layer = Layers::NameToLayer("Racer");
-    body->AddComponent<SphereCollider>()->radius = 0.4f;
+    body->SetLayer(Layers::NameToLayer("Racer"));
+    body->AddComponent<SphereCollider>()->SetRadius(0.4f);
     auto* rb = body->AddComponent<RigidBody>();
     rb->SetConstraints(kFreezeRotation);
-    rb->continuous = true;
+    rb->SetContinuous(true);
     return body->AddComponent<T>();
   }
 };
@@ -189,7 +189,7 @@ TEST_F(PlayerMovementTest, AFingerHeldThroughTheCountdownIsAPressAndATapEndsRele
 
 TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {
   player->GetTransform().SetPosition({0, 6.0f, 0});
-  player->rb->useGravity = false;
+  player->rb->SetUseGravity(false);
   RunFrames(1);
   EXPECT_FALSE(player->isFly) << "exactly 6.0 is not flying";
   player->GetTransform().SetPosition({0, 6.05f, 0});
@@ -199,10 +199,10 @@ TEST_F(PlayerMovementTest, FlyingThresholdAndSpeedVolumes) {
   auto volume = [&](const char* tag) {
     auto* v = scene().CreateObject(tag);
     v->tag = tag;
-    v->layer = Layers::NameToLayer("Checker");
+    v->SetLayer(Layers::NameToLayer("Checker"));
     auto* box = v->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {4, 4, 1};
+    box->SetIsTrigger(true);
+    box->SetSize({4, 4, 1});
     return v;
   };
   struct Case {
@@ -284,7 +284,7 @@ TEST_F(PlayerMovementTest, GroundedWithinOneMetreOfTheGround) {
     float height;
     bool grounded;
   };
-  player->rb->useGravity = false;
+  player->rb->SetUseGravity(false);
   for (const Case c : {Case{0.45f, true}, Case{0.95f, true}, Case{1.1f, false}, Case{3, false}}) {
     SCOPED_TRACE(c.height);
     player->GetTransform().SetPosition({0, c.height, 10});
@@ -345,10 +345,10 @@ TEST_F(PlayerMovementTest, LaneClampUnlessInVideoMode) {
 TEST_F(PlayerMovementTest, PassingABotsCheckerFlipsItAndReRanks) {
   auto* checker = scene().CreateObject("Checker", bot->GetTransform().Parent());
   checker->tag = "PositionChecker";
-  checker->layer = Layers::NameToLayer("Checker");
+  checker->SetLayer(Layers::NameToLayer("Checker"));
   auto* box = checker->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {4, 2, 0.2f};
+  box->SetIsTrigger(true);
+  box->SetSize({4, 2, 0.2f});
   bot->positionChecker = &checker->GetTransform();
   bot->posOffset = 1.5f;
   bot->GetTransform().SetPosition({1.0f, 0.45f, 30});
@@ -392,7 +392,7 @@ TEST_F(PlayerMovementTest, LandingOnAPadScoresAndWaterOnlyStops) {
     auto* pad = scene().CreateObject(c.tag);
     pad->tag = c.tag;
     pad->GetTransform().SetPosition({0, 10, 60});
-    pad->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+    pad->AddComponent<BoxCollider>()->SetSize({6, 0.4f, 6});
     if (c.multiply) pad->AddComponent<Multiplier>()->multiply = c.multiply;
     player->GetTransform().SetPosition({0, 12, 60});
     player->rb->SetVelocity({0, 0, 0});
@@ -407,7 +407,7 @@ TEST_F(PlayerMovementTest, LandingOnAPadScoresAndWaterOnlyStops) {
       auto* next = scene().CreateObject("Finish");
       next->tag = "Finish";
       next->GetTransform().SetPosition({0, 20, 80});
-      next->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+      next->AddComponent<BoxCollider>()->SetSize({6, 0.4f, 6});
       next->AddComponent<Multiplier>()->multiply = 10;
       player->rb->SetConstraints(kFreezeRotation);
       player->GetTransform().SetPosition({0, 22, 80});
@@ -435,7 +435,7 @@ TEST_F(PlayerMovementTest, APadLandingFromThirdWinsAndFromFourthLoses) {
     auto* pad = scene().CreateObject("Pad");
     pad->tag = "Finish";
     pad->GetTransform().SetPosition({0, 10, 60});
-    pad->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+    pad->AddComponent<BoxCollider>()->SetSize({6, 0.4f, 6});
     pad->AddComponent<Multiplier>()->multiply = 2;
     player->GetTransform().SetPosition({0, 12, 60});
     player->rb->SetVelocity({0, 0, 0});
@@ -484,10 +484,10 @@ class BotTest : public PlayerMovementTest {
   SceneObject* Checker(EnemyMovement* b, float offset) {
     auto* checker = scene().CreateObject("Checker", b->GetTransform().Parent());
     checker->tag = "PositionChecker";
-    checker->layer = Layers::NameToLayer("Checker");
+    checker->SetLayer(Layers::NameToLayer("Checker"));
     auto* box = checker->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {4, 2, 0.2f};
+    box->SetIsTrigger(true);
+    box->SetSize({4, 2, 0.2f});
     b->positionChecker = &checker->GetTransform();
     b->posOffset = offset;
     checker->GetTransform().SetPosition(b->GetTransform().Position() + Vec3(0, 0, offset));
@@ -581,7 +581,7 @@ TEST_F(BotTest, APadStopsABotWaterDoesNot) {
     auto* pad = scene().CreateObject(c.tag);
     pad->tag = c.tag;
     pad->GetTransform().SetPosition({0, 10, 100});
-    pad->AddComponent<BoxCollider>()->size = {6, 0.4f, 6};
+    pad->AddComponent<BoxCollider>()->SetSize({6, 0.4f, 6});
     pad->AddComponent<Multiplier>();
     Place(bot, {0, 11, 100}, 7);
     RunSeconds(0.6);
@@ -598,11 +598,11 @@ TEST_F(BotTest, ABotOverTheFinishLineCountsAheadOfThePlayer) {
   Label(bot);
   auto* line = scene().CreateObject("FinishLine");
   line->tag = "FinishLine";
-  line->layer = Layers::NameToLayer("Checker");
+  line->SetLayer(Layers::NameToLayer("Checker"));
   line->GetTransform().SetPosition({0, 1, 45});
   auto* box = line->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {6, 4, 0.5f};
+  box->SetIsTrigger(true);
+  box->SetSize({6, 4, 0.5f});
   Place(bot, {0, 0.45f, 42}, 9);
   RunSeconds(0.8);
   ASSERT_TRUE(bot->isFinish);

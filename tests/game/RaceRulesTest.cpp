@@ -11,7 +11,7 @@
 
 #include "RaceFixture.h"
 #include "engine/audio/AudioBackend.h"
-#include "engine/platform/Analytics.h"
+#include "engine/loop/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -6,9 +6,9 @@
 #include "core/Chronos.h"
 #include "core/Singleton.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SocialSdk.h"
-#include "engine/resources/Json.h"
 
 #include <fstream>
 
@@ -29,11 +29,7 @@ class SpineTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    TestManager::ResetForTests();
-    AdsManager::ResetForTests();
     SocialSdk::Reset();
-    Chronos::chronosInit = false;
-    Brevix::isDebugBuild = true;
   }
 };
 
@@ -50,6 +46,27 @@ TEST_F(SpineTest, SingletonFindsCreatesAndRespectsQuitting) {
   RunFrames(1);
   EXPECT_EQ(TestManager::Instance(), nullptr);
   EXPECT_EQ(scene().FindObjectOfType<TestManager>(), nullptr);
+}
+
+// A process runs one engine after another: the next starts with no instance
+// and not quitting, Chronos not yet started and the debug log gate open, with
+// no reset list anywhere (each registers its own).
+TEST_F(SpineTest, ManagersAndChronosAreForgottenWhenTheNextEngineStarts) {
+  TestManager* first = TestManager::Instance();
+  ASSERT_NE(first, nullptr);
+  Chronos::WaitOnSecond([] {}, 0);
+  scene().Destroy(&first->GetObject());  // quitting from now on
+  RunFrames(1);
+  ASSERT_TRUE(Chronos::chronosInit);
+  ASSERT_EQ(TestManager::Instance(), nullptr);
+  Brevix::isDebugBuild = false;  // as the log gate's test leaves it
+
+  Boot();
+  EXPECT_FALSE(Chronos::chronosInit);
+  EXPECT_TRUE(Brevix::isDebugBuild);
+  TestManager* next = TestManager::Instance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(&next->GetObject().GetScene(), &scene());
 }
 
 // The creation hook runs inside Instance(); asking again there deadlocked.

@@ -50,8 +50,8 @@ TEST_F(SlideSweepTest, ADiveWithoutSweepingGoesThroughTheTrough) {
   Load(50);
   Go();
   Player().SetEnabled(false);  // no racer rules: the body never sweeps
-  Player().rb->continuous = false;
-  Player().rb->useGravity = true;
+  Player().rb->SetContinuous(false);
+  Player().rb->SetUseGravity(true);
   EXPECT_TRUE(ADiveEndsUnderTheSlide()) << "the dive must be fast enough to pass through unswept";
 }
 

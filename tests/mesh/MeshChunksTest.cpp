@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/mesh/MeshLibrary.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 using namespace engine;
 

@@ -6,6 +6,8 @@
 #include "engine/mesh/MeshDescription.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/mesh/MeshShapes.h"
+#include "engine/platform/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Scene.h"
 
@@ -167,6 +169,23 @@ TEST(MeshLibrary, BadDescriptionsNameTheProblem) {
     EXPECT_FALSE(MeshLibrary::Build(Json::parse(json), error)) << json;
     EXPECT_NE(error.find(expected), std::string::npos) << json << " gave: " << error;
   }
+}
+
+// The game adds shapes of its own (the slide's trough among them); an unknown
+// shape's error names every shape there is, the game's included.
+TEST(MeshLibrary, ShapesTheGameRegistersBuildLikeTheEnginesOwn) {
+  MeshLibrary::RegisterShape("crate", [](shapes::ShapeParams& p) { return shapes::Box(p); });
+  const MeshHandle crate = Build({{"shape", "crate"}, {"size", {1, 2, 1}}});
+  ASSERT_TRUE(crate);
+  EXPECT_NEAR(crate->boundsMax.y, 1, 1e-5);
+  std::string error;
+  EXPECT_FALSE(MeshLibrary::Build(Json{{"shape", "barrel"}}, error));
+  EXPECT_NE(error.find("(box, capsule, crate, cylinder"), std::string::npos) << error;
+  EXPECT_NE(error.find("trough, compound)"), std::string::npos) << error;
+  // Compound meshes stay the library's own: the name cannot be taken.
+  MeshLibrary::RegisterShape("compound", [](shapes::ShapeParams& p) { return shapes::Box(p); });
+  EXPECT_FALSE(MeshLibrary::Build(Json{{"shape", "compound"}, {"size", {1, 1, 1}}}, error));
+  EXPECT_NE(error.find("compound:"), std::string::npos) << error;
 }
 
 class MeshTemplates : public testsupport::EngineFixture {

@@ -19,14 +19,14 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 TEST_F(BodiesTest, BallSlidesDownATroughMeshAndStaysInIt) {
   auto* slide = Object("Slide", {0, 0, 0});
-  slide->layer = Layers::NameToLayer("Ground");
+  slide->SetLayer(Layers::NameToLayer("Ground"));
   slide->AddComponent<MeshFilter>()->mesh = testsupport::Trough(60, 10, 2, 60);
   auto* trough = slide->AddComponent<MeshCollider>();
-  trough->friction = 1;
+  trough->SetFriction(1);
 
   RigidBody* ball = Ball("Ball", {0.8f, 10.5f, 1}, 0.3f);
-  ball->constraints = kFreezeRotation;
-  ball->GetComponent<SphereCollider>()->friction = 0.1f;  // wet: slides down the 9.5 degree slope
+  ball->SetConstraints(kFreezeRotation);
+  ball->GetComponent<SphereCollider>()->SetFriction(0.1f);  // wet: slides down the 9.5 degree slope
   ball->SetVelocity({2, 0, 0});  // starts off-centre and swinging across
   float lowest = 1e9f;
   for (int frame = 0; frame < 60 * 25 && ball->Position().z < 59; ++frame) {
@@ -84,8 +84,8 @@ TEST_F(BodiesTest, ExplosionChangesVelocityByStrengthAndFallOff) {
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     RigidBody* body = Ball("Body" + std::to_string(i), Vec3(10.0f * static_cast<float>(i), 5, 0) + cases[i].offset);
-    body->mass = 2;
-    body->useGravity = false;
+    body->SetMass(2);
+    body->SetUseGravity(false);
     RunSteps(1);  // the body takes its mass
     const Vec3 center(10.0f * static_cast<float>(i), 5, 0);
     body->AddExplosionForce(10, center, cases[i].radius, 0, ForceMode::Impulse);
@@ -111,9 +111,9 @@ TEST_F(BodiesTest, ContinuousBodiesDoNotPassThroughThinPadsOrWalls) {
         StaticBox("Pad", {0, 0, 10.1f}, {6, 6, 0.2f});
       }
       RigidBody* racer = Ball("Racer", {0, 0, 0.3f}, 0.1f);
-      racer->useGravity = false;
-      racer->continuous = continuous;
-      racer->constraints = kFreezeRotation;
+      racer->SetUseGravity(false);
+      racer->SetContinuous(continuous);
+      racer->SetConstraints(kFreezeRotation);
       racer->SetVelocity({0, 0, 25});
       RunSteps(40);
       if (continuous)
@@ -146,11 +146,11 @@ TEST_F(BodiesTest, SameSceneAndInputsGiveTheSameTrajectories) {
     std::vector<RigidBody*> bodies;
     for (int i = 0; i < 12; ++i) {
       RigidBody* b = Ball("B" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.1f * static_cast<float>(i % 4)});
-      b->GetComponent<SphereCollider>()->bounciness = 0.3f;
+      b->GetComponent<SphereCollider>()->SetBounciness(0.3f);
       bodies.push_back(b);
     }
     auto* crate = Object("Crate", {1, 6, 0});
-    crate->AddComponent<BoxCollider>()->size = {1, 0.5f, 2};
+    crate->AddComponent<BoxCollider>()->SetSize({1, 0.5f, 2});
     bodies.push_back(crate->AddComponent<RigidBody>());
     runs.push_back(Pile([this] { RunFrames(1); }, bodies, 240));
   }
@@ -163,9 +163,9 @@ TEST_F(BodiesTest, BadInputWarnsOnceAndStaysFinite) {
   LogCapture log;
   StaticBox("FlatBox", {0, -0.5f, 0}, {10, 0, 10});  // zero height: the default 1 instead
   RigidBody* noMass = Ball("NoMass", {0, 3, 0});
-  noMass->mass = 0;
+  noMass->SetMass(0);
   auto* negative = Object("NegativeSphere", {2, 3, 0});
-  negative->AddComponent<SphereCollider>()->radius = -1;
+  negative->AddComponent<SphereCollider>()->SetRadius(-1);
   negative->AddComponent<RigidBody>();
   auto* empty = Object("EmptyMesh", {0, 0, 0});
   empty->AddComponent<MeshFilter>()->mesh = std::make_shared<MeshData>();

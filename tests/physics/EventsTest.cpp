@@ -34,7 +34,7 @@ TEST_F(EventsTest, ContactEnterFiresOncePerTouchOnBothSides) {
   RigidBody* ball = ballObject->AddComponent<RigidBody>();
   auto* shell = Object("Shell", {1, 2, 0}, &ballObject->GetTransform());
   auto* sphere = shell->AddComponent<SphereCollider>();
-  sphere->radius = 0.25f;
+  sphere->SetRadius(0.25f);
   auto* ballLog = ballObject->AddComponent<HitLog>();
   auto* shellLog = shell->AddComponent<HitLog>();
 
@@ -70,10 +70,10 @@ TEST_F(EventsTest, ContactEnterFiresOncePerTouchOnBothSides) {
 
 TEST_F(EventsTest, TriggerEntryFiresOncePerEntryForBothSides) {
   BoxCollider* gate = StaticBox("Gate", {0, 1, 0}, {4, 2, 0.5f});
-  gate->isTrigger = true;
+  gate->SetIsTrigger(true);
   auto* gateLog = gate->GetObject().AddComponent<HitLog>();
   RigidBody* racer = Ball("Racer", {0, 1, -3}, 0.4f);
-  racer->useGravity = false;
+  racer->SetUseGravity(false);
   auto* racerLog = racer->GetObject().AddComponent<HitLog>();
   auto* racerCollider = racer->GetComponent<SphereCollider>();
 
@@ -105,8 +105,8 @@ TEST_F(EventsTest, TriggerMovedByCodeEveryFrameEntersEachBodyOnce) {
   for (int i = 0; i < 3; ++i) balls.push_back(Ball("Ball" + std::to_string(i), {0, 0.5f, 3.0f + 3.0f * static_cast<float>(i)}));
   auto* checker = Object("Checker", {0, 1, 0});
   auto* volume = checker->AddComponent<BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = {3, 2, 1};
+  volume->SetIsTrigger(true);
+  volume->SetSize({3, 2, 1});
   checker->AddComponent<Carrier>();
   auto* log = checker->AddComponent<HitLog>();
 
@@ -120,7 +120,7 @@ TEST_F(EventsTest, DisabledColliderGetsNoEventsNoRayHitsAndItsBodyFalls) {
   BoxCollider* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
   auto* floorLog = floor->GetObject().AddComponent<HitLog>();
   BoxCollider* trigger = StaticBox("Zone", {0, 3, 0}, {4, 1, 4});
-  trigger->isTrigger = true;
+  trigger->SetIsTrigger(true);
   auto* zoneLog = trigger->GetObject().AddComponent<HitLog>();
   RigidBody* ball = Ball("Ball", {0, 5, 0});
   auto* sphere = ball->GetComponent<SphereCollider>();
@@ -184,7 +184,7 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   // A static box reparented under a body moves with it.
   auto* carrier = Object("Carrier", {5, 5, 0});
   RigidBody* body = carrier->AddComponent<RigidBody>();
-  body->useGravity = false;
+  body->SetUseGravity(false);
   auto* cargo = StaticBox("Cargo", {5, 5, 2}, {1, 1, 1});
   cargo->GetTransform().SetParent(&carrier->GetTransform());
   body->SetVelocity({0, 0, 1});
@@ -194,6 +194,43 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   EXPECT_EQ(hit.collider, cargo);
   EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
   EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
+}
+
+// A ball at rest on a floor, then one change made by code long after both were
+// placed: each way of changing a collider or a body must reach the world.
+TEST_F(EventsTest, ChangesMadeLateReachTheWorld) {
+  struct Case {
+    const char* what;
+    std::function<void(BoxCollider& floor, RigidBody& ball)> change;
+    float restsAt;  // the ball's height a second later; kFalls when nothing holds it
+  };
+  constexpr float kFalls = -100;
+  constexpr int kApart = 9;  // a layer the ball's layer does not meet
+  const Case cases[] = {
+      {"floor becomes a trigger", [](BoxCollider& f, RigidBody&) { f.SetIsTrigger(true); }, kFalls},
+      {"floor moves to a layer the ball ignores", [](BoxCollider& f, RigidBody&) { f.GetObject().SetLayer(kApart); }, kFalls},
+      {"floor's centre drops", [](BoxCollider& f, RigidBody&) { f.SetCenter({0, -2, 0}); }, -1.4f},
+      {"floor narrows from under the ball", [](BoxCollider& f, RigidBody&) { f.SetSize({1, 0.2f, 4}); }, kFalls},
+      {"floor's parent drops", [](BoxCollider& f, RigidBody&) { f.GetTransform().Parent()->SetPosition({0, -2, 0}); }, -1.4f},
+      {"ball turns kinematic", [](BoxCollider& f, RigidBody& b) { b.SetIsKinematic(true), f.SetIsTrigger(true); }, 0.6f},
+      {"ball loses its gravity", [](BoxCollider& f, RigidBody& b) { b.SetUseGravity(false), f.SetIsTrigger(true); }, 0.6f},
+  };
+  for (const Case& c : cases) {
+    Reboot();
+    world->SetLayerCollision(0, kApart, false);
+    auto* base = Object("Base", {0, 0, 0});
+    auto* floor = Object("Floor", {0, 0, 0}, &base->GetTransform())->AddComponent<BoxCollider>();
+    floor->SetSize({4, 0.2f, 4});
+    RigidBody* ball = Ball("Ball", {1.5f, 2, 0});
+    RunSteps(100);
+    ASSERT_NEAR(ball->Position().y, 0.6f, 0.03f) << c.what;
+    c.change(*floor, *ball);
+    RunSteps(50);
+    if (c.restsAt == kFalls)
+      EXPECT_LT(ball->Position().y, -3.0f) << c.what;
+    else
+      EXPECT_NEAR(ball->Position().y, c.restsAt, 0.05f) << c.what;
+  }
 }
 
 // Templates by the registered names; the settings' collision matrix keeps checkers off the ground.

@@ -57,7 +57,7 @@ class MeshShapeSharingTest : public testsupport::PhysicsFixture {
 
   MeshCollider* Slide(const std::string& name, const MeshHandle& mesh, const Vec3& position, const Vec3& scale) {
     auto* o = Object(name, position);
-    o->layer = Layers::NameToLayer("Ground");
+    o->SetLayer(Layers::NameToLayer("Ground"));
     o->GetTransform().SetLocalScale(scale);
     o->AddComponent<MeshFilter>()->mesh = mesh;
     return o->AddComponent<MeshCollider>();

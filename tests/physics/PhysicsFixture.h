@@ -79,12 +79,12 @@ class PhysicsFixture : public EngineFixture {
   }
   engine::BoxCollider* StaticBox(const std::string& name, const engine::Vec3& position, const engine::Vec3& size) {
     auto* box = Object(name, position)->AddComponent<engine::BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     return box;
   }
   engine::RigidBody* Ball(const std::string& name, const engine::Vec3& position, float radius = 0.5f) {
     auto* o = Object(name, position);
-    o->AddComponent<engine::SphereCollider>()->radius = radius;
+    o->AddComponent<engine::SphereCollider>()->SetRadius(radius);
     return o->AddComponent<engine::RigidBody>();
   }
   /// Physics steps (0.02 s each) run on the fixture's 60 fps clock.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "RenderFixture.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 using namespace engine;
 using testsupport::Image;

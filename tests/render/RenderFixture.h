@@ -59,6 +59,7 @@ class RenderFixture : public ::testing::Test {
     if (config.dataDir.empty()) config.dataDir = FreshDir("data");
     config.resourcesDir = FLUME_RESOURCES_DIR;
     eng = std::make_unique<engine::Engine>(config);
+    RegisterGameContent();  // the layers and shapes the game's content names
     engine::RegisterRenderComponents();
     engine::RenderSettings::Current() = {};
     engine::RenderSettings::Current().fog = false;

@@ -7,9 +7,9 @@
 
 #include "RenderFixture.h"
 #include "engine/loop/Application.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screenshot.h"
-#include "engine/resources/Json.h"
 #include "engine/resources/Template.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 
 #include "RenderFixture.h"
 #include "engine/loop/Application.h"
-#include "engine/platform/PlatformEvents.h"
+#include "engine/loop/PlatformEvents.h"
 #include "engine/scene/Component.h"
 
 namespace {

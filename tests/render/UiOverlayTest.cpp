@@ -7,7 +7,7 @@
 
 #include "RenderFixture.h"
 #include "engine/loop/Application.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/UiSystem.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 

@@ -33,7 +33,6 @@ class BrokenScreensTest : public ScreensTest {
       store.SetString(UserData::KEY, record.ToJson());
       store.Flush();
     }
-    ForgetGameSingletons();
     Boot(config);
     Autopilot autopilot;
     engine->AddInputSource(&autopilot);

@@ -10,7 +10,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "services/UIParticleSystems.h"
 

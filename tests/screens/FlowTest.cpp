@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "core/UserData.h"
+#include "engine/loop/Analytics.h"
 #include "engine/loop/Time.h"
-#include "engine/platform/Analytics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-#include "core/UserData.h"
-#include "engine/ui/InputField.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "race/LevelController.h"
 #include "race/RankText.h"

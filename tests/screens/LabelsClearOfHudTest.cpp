@@ -100,7 +100,6 @@ TEST(LabelsClearOfHudTest, NoLabelTouchesTheHudInASeededRace) {
     config.safeArea = size.safe;
     config.dataDir = testsupport::FreshDir("hud" + std::to_string(size.h));
     config.resourcesDir = FLUME_RESOURCES_DIR;
-    ForgetGameSingletons();
     engine::Engine eng(config);
     Autopilot autopilot(Autopilot::Strategy::AUTOPILOT);
     eng.AddInputSource(&autopilot);

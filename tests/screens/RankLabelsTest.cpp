@@ -6,6 +6,7 @@
 
 #include "ScreensFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "race/LevelController.h"
 #include "race/RankLabels.h"
 #include "ui/UICountdown.h"

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/UIGameplay.h"
 #include "ui/UIManager.h"
 #include "ui/UILose.h"
 #include "ui/UIPause.h"
@@ -63,7 +64,6 @@ TEST(ScreenLayoutTest, NoScreenOverlapsOrLeavesTheSafeAreaOnAnyPhone) {
     config.safeArea = size.safe;
     config.dataDir = testsupport::FreshDir("layout" + phone);
     config.resourcesDir = FLUME_RESOURCES_DIR;
-    ForgetGameSingletons();
     engine::Engine eng(config);
     ASSERT_TRUE(BootGame(eng));
     UIManager* ui = nullptr;

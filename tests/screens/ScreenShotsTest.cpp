@@ -55,7 +55,6 @@ TEST_F(ScreensTest, ShotsAreTheWindowsPictureOnceTheScreenHasOpened) {
   config.screenshotDir = testsupport::FreshDir("game-shots");
   config.windowWidth = 180;
   config.windowHeight = 320;
-  ForgetGameSingletons();
   Boot(config);
   BootToMenu();
   scene().CreateObject("RaceReport")->AddComponent<RaceReport>();

@@ -9,23 +9,23 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "engine/resources/Json.h"
 #include "app/GameBoot.h"
 #include "engine/loop/Application.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "ui/UICountdown.h"
 #include "ui/UIGameplay.h"
-#include "ui/UILoading.h"
-#include "ui/UITransition.h"
 #include "ui/UILeave.h"
+#include "ui/UILoading.h"
 #include "ui/UILose.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIPause.h"
 #include "ui/UISettings.h"
+#include "ui/UITransition.h"
 #include "ui/UIWin.h"
 
 namespace testsupport {
@@ -62,7 +62,6 @@ class ScreensTest : public GameFixture {
       engine::EngineConfig config;
       config.resourcesDir = resources;
       config.dataDir = data;
-      ForgetGameSingletons();
       Boot(config);
     }
     engine->AddInputSource(&finger);

@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine on a virtual clock (60 frames a second) with a fresh data
-// folder, for tests that drive frames by hand.
+// folder and the game's layers and mesh shapes registered, for tests that drive
+// frames by hand.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "app/GameContent.h"
 #include "engine/loop/Engine.h"
 #include "engine/resources/Resources.h"
 
@@ -52,6 +54,7 @@ class EngineFixture : public ::testing::Test {
     if (config.dataDir.empty()) config.dataDir = FreshDir("data");
     if (config.resourcesDir.empty()) config.resourcesDir = FLUME_RESOURCES_DIR;
     engine = std::make_unique<engine::Engine>(config);
+    RegisterGameContent();  // the layers and shapes the game's content names
   }
 
   engine::Scene& scene() { return engine->GetScene(); }

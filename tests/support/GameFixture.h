@@ -4,10 +4,10 @@
 // singletons forgotten between tests.
 
 #include "EngineFixture.h"
+#include "app/GameRegistry.h"
 #include "core/AdsManager.h"
 #include "core/Chronos.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
 #include "engine/platform/SocialSdk.h"
 #include "race/ResourceManager.h"
 #include "services/AudioManager.h"
@@ -34,7 +34,6 @@ class GameFixture : public EngineFixture {
   void InstallGame() {
     RegisterGameComponents();
     engine::InstallStandardServices(*engine);
-    ForgetGameSingletons();
     engine::SocialSdk::Reset();
   }
 };

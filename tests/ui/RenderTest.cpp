@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "UiFixture.h"
+#include "app/GameRegistry.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/UiRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
@@ -16,8 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "core/GameRegistry.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 

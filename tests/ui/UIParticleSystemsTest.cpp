@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "UiFixture.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/platform/Log.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace levelgen {
 

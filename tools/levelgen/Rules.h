@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace levelgen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace uigen {
 

@@ -1,4 +1,4 @@
-#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiRenderer.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

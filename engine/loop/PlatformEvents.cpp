@@ -1,4 +1,4 @@
-#include "engine/platform/PlatformEvents.h"
+#include "engine/loop/PlatformEvents.h"
 
 #include <SDL2/SDL.h>
 

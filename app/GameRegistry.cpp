@@ -1,4 +1,4 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 #include "core/AdsManager.h"
 #include "core/Chronos.h"
@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodecs.h"
 #include "engine/ui/UiSystem.h"
 #include "race/CameraMovement.h"
 #include "race/EnemyMovement.h"
@@ -99,15 +100,4 @@ void RegisterGameComponents() {
       .Field("followPosition", &EnemyMovement::followPosition)
       .Field("position", &EnemyMovement::position)
       .Field("layer", &EnemyMovement::layer);
-}
-
-void ForgetGameSingletons() {
-  GameManager::ResetForTests();
-  AdsManager::ResetForTests();
-  ResourceManager::ResetForTests();
-  AudioManager::ResetForTests();
-  RideSound::ResetForTests();
-  ParticleManager::ResetForTests();
-  UIManager::ResetForTests();
-  Chronos::chronosInit = false;
 }

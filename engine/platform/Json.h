@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/resources/JsonLimits.h"
+#include "engine/platform/JsonLimits.h"
 
 #include <unordered_set>
 
-#include "engine/resources/Json.h"
+#include "engine/platform/Json.h"
 
 namespace engine {
 

@@ -1,14 +1,18 @@
 // The slide: a U-shaped channel running along +z, with a flat lip on both sides
 // and a solid shell underneath so it reads as a body from the side.
 
+#include "race/TroughShape.h"
+
 #include <cmath>
 
 #include "engine/mesh/MeshBuilder.h"
+#include "engine/mesh/MeshLibrary.h"
 #include "engine/mesh/MeshShapes.h"
 
-namespace engine::shapes {
+namespace slidetrough {
 
-namespace {
+using namespace engine;
+
 constexpr int kArcSteps = 10;        // across the U
 constexpr float kShell = 0.35f;      // shell thickness below the floor
 
@@ -24,9 +28,8 @@ float Sample(const std::vector<Vec2>& keys, float t) {
     }
   return keys.back().y;
 }
-}  // namespace
 
-MeshData Trough(ShapeParams& p) {
+MeshData Trough(shapes::ShapeParams& p) {
   const float length = p.Positive("length", 10.0f);
   const float startHeight = p.Number("startHeight", 0.0f);
   const float endHeight = p.Number("endHeight", 0.0f);
@@ -97,4 +100,6 @@ MeshData Trough(ShapeParams& p) {
   return b.Finish();
 }
 
-}  // namespace engine::shapes
+}  // namespace slidetrough
+
+void RegisterTroughShape() { engine::MeshLibrary::RegisterShape("trough", slidetrough::Trough); }

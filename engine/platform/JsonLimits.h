@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/resources/JsonFwd.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace engine {
 
