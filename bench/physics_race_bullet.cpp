@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,28 @@ namespace {
 
 enum Group : int { kRacerGroup = 1, kSlideGroup = 2, kTriggerGroup = 4 };
 
+// The engine's drag d slows a body by 1 / (1 + d dt) a step; Bullet's damping c
+// scales it by (1 - c)^dt. The racers' drag of 0.1 as Bullet damping, so that
+// both benchmarks race the same racers along the same paths.
+float DampingForDrag(float drag) {
+  const double dt = race::kStepDt;
+  return static_cast<float>(1.0 - std::pow(1.0 / (1.0 + static_cast<double>(drag) * dt), 1.0 / dt));
+}
+
+// The pools the engine's world starts with: a race has a few dozen touching
+// pairs, and Bullet's default pools of 4096 are written through at start-up.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 int main() {
   const double start = race::WallSeconds();
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration(PoolSizes());
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -37,6 +55,15 @@ int main() {
   part.m_vertexStride = 3 * sizeof(float);
   btTriangleIndexVertexArray triangles;
   triangles.addIndexedMesh(part, PHY_INTEGER);
+  // The slide's bounds handed over, as the engine does, rather than found by the
+  // shape with six passes over every triangle.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (uint32_t i : slide.indices) {
+    const btVector3 p(slide.positions[3 * i], slide.positions[3 * i + 1], slide.positions[3 * i + 2]);
+    lo.setMin(p);
+    hi.setMax(p);
+  }
+  triangles.setPremadeAabb(lo, hi);
   btBvhTriangleMeshShape slideShape(&triangles, true, true);
   btCollisionObject slideObject;
   slideObject.setCollisionShape(&slideShape);
@@ -64,8 +91,8 @@ int main() {
     const race::Spot s = race::RacerStart(i);
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &racerShape, inertia);
     info.m_friction = 0.1f;
-    info.m_linearDamping = 0.1f;
-    info.m_angularDamping = 0.05f;
+    info.m_linearDamping = DampingForDrag(0.1f);
+    info.m_angularDamping = DampingForDrag(0.05f);
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, s.y, s.z)));
     body->setAngularFactor(btVector3(0, 0, 0));

@@ -329,8 +329,19 @@ void PhysicsWorld::Impl::PullBodies() {
     b.goodPosition = p;
     b.goodRotation = q;
     Transform& t = b.body->GetTransform();
+    // The move queues every collider under the body; those that move with it
+    // were carried by the step and are brought up to date here, so only the
+    // others (a nested body's, say) stay queued for the next sync.
+    const size_t queuedBefore = dirtyColliders.size();
     t.SetPositionAndRotation(p, q);
     b.version = t.Version();
+    const auto carried = std::remove_if(dirtyColliders.begin() + static_cast<std::ptrdiff_t>(queuedBefore),
+                                        dirtyColliders.end(), [&b](PhysicsColliderRecord* c) {
+                                          if (c->body != &b) return false;
+                                          c->queued = false;
+                                          return true;
+                                        });
+    dirtyColliders.erase(carried, dirtyColliders.end());
     for (PhysicsColliderRecord* c : b.solids) c->version = c->collider->GetTransform().Version();
     for (PhysicsColliderRecord* c : b.triggers) {
       if (c->inWorld) {

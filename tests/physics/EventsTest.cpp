@@ -196,6 +196,23 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
 }
 
+// A body riding on another is carried by the step of the one below: its
+// trigger must follow, though neither it nor its body moved by itself.
+TEST_F(EventsTest, ATriggerRidingOnABodyCarriedByAnotherFollowsIt) {
+  auto* post = StaticBox("Post", {0, 3, 4}, {1, 1, 1});
+  auto* postLog = post->GetObject().AddComponent<HitLog>();
+  RigidBody* carrier = Ball("Carrier", {0, 0, 0});
+  carrier->SetUseGravity(false);
+  auto* rider = Object("Rider", {0, 3, 0}, &carrier->GetTransform());
+  rider->AddComponent<RigidBody>()->SetIsKinematic(true);
+  auto* seat = rider->AddComponent<BoxCollider>();
+  seat->SetIsTrigger(true);
+  carrier->SetVelocity({0, 0, 2});
+  RunSteps(150);  // 6 m: the seat passes through the post, the carrier under it
+  ASSERT_GT(carrier->Position().z, 5.0f);
+  EXPECT_EQ(postLog->triggers, std::vector<Collider*>{seat});
+}
+
 // A ball at rest on a floor, then one change made by code long after both were
 // placed: each way of changing a collider or a body must reach the world.
 TEST_F(EventsTest, ChangesMadeLateReachTheWorld) {
