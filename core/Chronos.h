@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/loop/EngineStart.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
