@@ -20,14 +20,16 @@
 #include "race/LevelController.h"
 #include "race/Multiplier.h"
 #include "race/PlayerMovement.h"
+#include "race/RaceHookup.h"
 #include "race/ResourceManager.h"
 #include "race/Slide.h"
 #include "services/AudioManager.h"
-#include "services/RideSound.h"
+#include "race/RideSound.h"
 #include "services/CameraDepthTextureMode.h"
 #include "services/ParticleManager.h"
 #include "services/ScreenOptimizer.h"
 #include "services/UIParticleSystems.h"
+#include "ui/ScreenHookup.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
@@ -40,6 +42,9 @@ void RegisterGameComponents() {
   engine::RegisterParticleComponents();
 
   RegisterScreenComponents();
+  // The folders below the app call upwards only through these hooks.
+  ConnectRaceToGameFlow();
+  ConnectScreensToGame();
 
   auto& r = engine::ComponentRegistry::Instance();
   r.Register<GameManager>("GameManager")

@@ -5,7 +5,7 @@ set_target_properties(flumerush PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FLUME_SIT
 set_property(TARGET flumerush PROPERTY COMPILE_DEFINITIONS FLUME_RESOURCES_DIR="/resources")
 # Clang 14 takes a routine that starts itself again after a wait for endless
 # recursion; this comes after the targets' -Wall, so it holds.
-foreach(target engine game app flumerush)
+foreach(target engine ${FLUME_GAME_FOLDERS} app flumerush)
   target_compile_options(${target} PRIVATE -Wno-infinite-recursion)
 endforeach()
 

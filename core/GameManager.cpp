@@ -5,6 +5,7 @@
 #include "core/AdsManager.h"
 #include "core/Brevix.h"
 #include "core/Const.h"
+#include "core/GameFlowHooks.h"
 #include "core/LevelContract.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
@@ -14,10 +15,6 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SaveFolder.h"
 #include "engine/resources/Resources.h"
-#include "race/CameraMovement.h"
-#include "race/LevelController.h"
-#include "race/ResourceManager.h"
-#include "ui/UIManager.h"
 
 void GameManager::Start() {
   if (cam) cam->fieldOfView = CalcVertivalFOV(height, cam->Aspect());
@@ -117,12 +114,11 @@ engine::Routine GameManager::LoadLevel(bool next) {
   SetPosition(8);
   newBest_ = false;
   SetEnviDefault(engine::Random::Value() > 0.5f);
-  if (camMove) camMove->ResetCamera();
+  const GameFlowHooks& hooks = GameFlowHooks::Get();
   engine::Scene& scene = engine::Scene::Active();
-  if (levelController)
-    scene.Destroy(&levelController->GetObject());
-  else
-    environment = scene.CreateObject("Environment");
+  const bool hadLevel = static_cast<bool>(levelController);
+  if (hooks.leaveLevel) hooks.leaveLevel(*this);
+  if (!hadLevel) environment = scene.CreateObject("Environment");
   int stage = Level();
   if (stage > Const::TOTAL_LEVEL) stage = engine::Random::Range(1, Const::TOTAL_LEVEL);
   co_await engine::NextPhysicsStep{};
@@ -135,8 +131,8 @@ engine::Routine GameManager::LoadLevel(bool next) {
   engine::Resources::ReleaseUnused();
   co_await engine::NextPhysicsStep{};
 
-  levelController = environment ? environment->GetComponent<LevelController>() : nullptr;
-  if (levelController) levelController->Init();
+  levelController = nullptr;
+  if (hooks.levelLoaded) hooks.levelLoaded(*this, environment.Get());
   co_await engine::NextPhysicsStep{};
 }
 
@@ -145,9 +141,10 @@ void GameManager::AddLatestLevel() {
 }
 
 float GameManager::Progression() const {
-  if (!levelController || !levelController->player || !levelController->finishLine) return 0;
-  const float finishZ = levelController->finishLine->GetTransform().Position().z;
-  return levelController->player->GetTransform().Position().z / finishZ;
+  const engine::Transform* finish = GameFlowHooks::Get().finishLine ? GameFlowHooks::Get().finishLine(*this) : nullptr;
+  const engine::Transform* player = Player();
+  if (!player || !finish) return 0;
+  return player->Position().z / finish->Position().z;
 }
 
 int GameManager::PositionBonus(int position) {
@@ -175,7 +172,7 @@ void GameManager::FinishGame(bool win) {
   SetScore(static_cast<int>(score));
   newBest_ = Score() > BestScore();
   if (newBest_) SetBestScore(Score());
-  if (auto* names = ResourceManager::Instance()) names->Shuffle();
+  if (GameFlowHooks::Get().raceScored) GameFlowHooks::Get().raceScored();
   SetIsGameplay(false);
   // The won level is saved now, with the score: a player who closes the game
   // during the result's wait keeps it. The event still names the level raced.
@@ -192,12 +189,11 @@ engine::Routine GameManager::_FinishGame(bool win) {
   if (auto* ads = AdsManager::Instance())
     ads->SendAnalytics(win ? "level_end" : "level_fail", "level", std::to_string(scoredLevel_));
   co_await engine::Seconds{3};
-  if (UIManager* ui = UIManager::Instance()) ui->UIState(win ? UISTATE::WIN : UISTATE::LOSE, 0);
+  if (GameFlowHooks::Get().showResult) GameFlowHooks::Get().showResult(win);
 }
 
 engine::Transform* GameManager::Player() const {
-  if (!levelController || !levelController->player) return nullptr;
-  return &levelController->player->GetTransform();
+  return GameFlowHooks::Get().player ? GameFlowHooks::Get().player(*this) : nullptr;
 }
 
 void GameManager::SetVibrate(bool v) {
@@ -241,5 +237,3 @@ void GameManager::SaveRecord() {
     engine::Log::Error("Progress cannot be saved: " + saveProblem_);
   }
 }
-
-void GameManager::SetLevelController(LevelController* c) { levelController = c; }

@@ -90,7 +90,6 @@ class GameManager : public Singleton<GameManager> {
   bool ProgressSaved() const { return saveProblem_.empty(); }
 
   LevelController* GetLevelController() const { return levelController.Get(); }
-  void SetLevelController(LevelController* c);
   /// The current player's transform, or nullptr between levels.
   engine::Transform* Player() const;
   /// The template number actually played by the last load (after the random pick past the last level).

@@ -1,9 +1,8 @@
 #include "race/LevelController.h"
 
 #include "core/GameManager.h"
+#include "race/RaceEvents.h"
 #include "race/RankText.h"
-#include "ui/UIGameplay.h"
-#include "ui/UIManager.h"
 
 void LevelController::Init() {
   engine::SceneObject& root = GetObject();
@@ -41,7 +40,7 @@ int LevelController::Position() {
       --n;
   }
   const int rank = n <= 1 ? 1 : n;
-  if (UIManager* ui = UIManager::Instance(); ui && ui->uiGameplay) ui->uiGameplay->UpdatePosition(rank);
+  if (const RaceEvents& events = RaceEvents::Get(); events.rankChanged) events.rankChanged(rank);
   if (GameManager* gm = GameManager::Instance()) gm->SetPosition(rank);
   return rank;
 }

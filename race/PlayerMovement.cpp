@@ -14,11 +14,10 @@
 #include "race/LevelController.h"
 #include "race/CameraMovement.h"
 #include "race/Multiplier.h"
+#include "race/RaceEvents.h"
 #include "race/RacerVisuals.h"
 #include "services/AudioManager.h"
 #include "services/ParticleManager.h"
-#include "ui/UIGameplay.h"
-#include "ui/UIManager.h"
 
 using engine::Vec3;
 
@@ -174,11 +173,9 @@ void PlayerMovement::KillSequence(const engine::Collision& collision) {
     gm->levelController->PositionEnemy();  // the bots behind the fallen one move up
   }
   if (gm) gm->SetTempKill(gm->TempKill() + 1);
-  UIManager* ui = UIManager::Instance();
-  if (ui && ui->uiGameplay) ui->uiGameplay->UpdateKill();
-  // What makes the knock-off land, on top of the rules: the points pop by the
-  // counter, a pulse in the hand, a jolt of the camera.
-  if (ui && ui->uiGameplay) ui->uiGameplay->PopKill();
+  // What makes the knock-off land, on top of the rules: the count on the HUD
+  // goes up and its points pop by it, a pulse in the hand, a jolt of the camera.
+  if (const RaceEvents& events = RaceEvents::Get(); events.knockOff) events.knockOff();
   engine::Vibration::Vibrate(kKnockOffPulseMs);
   if (gm && gm->camMove) gm->camMove->Kick();
 }

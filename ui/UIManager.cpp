@@ -8,7 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Vibration.h"
 #include "services/AudioManager.h"
-#include "services/RideSound.h"
+#include "race/RideSound.h"
 #include "services/PreLoader.h"
 #include "ui/UICountdown.h"
 #include "ui/EmptyField.h"

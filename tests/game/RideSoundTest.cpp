@@ -9,7 +9,7 @@
 
 #include "RaceFixture.h"
 #include "engine/audio/AudioBackend.h"
-#include "services/RideSound.h"
+#include "race/RideSound.h"
 
 using namespace engine;
 

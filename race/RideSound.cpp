@@ -1,4 +1,4 @@
-#include "services/RideSound.h"
+#include "race/RideSound.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "race/LevelController.h"
 #include "race/PlayerMovement.h"
+#include "race/RaceEvents.h"
 #include "services/AudioManager.h"
 #include "services/PreLoader.h"
-#include "ui/UIManager.h"
 
 namespace {
 // Seconds to follow a change: the water answers the speed at once, the music crossfades.
@@ -18,10 +18,8 @@ constexpr float kRideFollow = 0.12f, kPitchFollow = 0.2f, kMusicFade = 0.8f;
 
 bool RacePhase(const GameManager* gm) {
   if (gm && gm->IsGameplay()) return true;
-  const UIManager* ui = UIManager::Instance();
-  if (!ui) return false;
-  const UISTATE s = ui->currState;
-  return s == UISTATE::COUNTDOWN || s == UISTATE::INGAME || s == UISTATE::WIN || s == UISTATE::LOSE;
+  const RaceEvents& events = RaceEvents::Get();
+  return events.raceScreenShown && events.raceScreenShown();
 }
 }  // namespace
 

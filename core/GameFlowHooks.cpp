@@ -1,0 +1,6 @@
+#include "core/GameFlowHooks.h"
+
+GameFlowHooks& GameFlowHooks::Get() {
+  static GameFlowHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,6 @@
+#include "race/RaceEvents.h"
+
+RaceEvents& RaceEvents::Get() {
+  static RaceEvents events;
+  return events;
+}
