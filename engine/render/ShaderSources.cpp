@@ -27,7 +27,7 @@ namespace {
   "}\n"
 
 // The fog by the distance to the eye, which every fragment that fogs already
-// has from normalising its eye vector (see FLUME_EYE). The renderer hands over
+// has from its inverse distance to the eye (see FLUME_EYE). The renderer hands over
 // the fog's range as a scale and an offset, so a fragment pays one multiply-add.
 #define FLUME_FOG                                                              \
   "uniform vec3 uFogColor;\n"                                                  \
@@ -68,14 +68,26 @@ namespace {
   "  vec4 " name " = uColor;\n"                             \
   "#endif\n"
 
+// The cosines the lit surfaces shade with, between the unit normal n, the unit
+// vectors to the light l and to the eye v, and their unit half vector h, taken
+// from the interpolated vectors with one inverse square root each instead of
+// normalising them: n.h = (n.l + n.v) / |l + v| and |l + v|^2 = 2 + 2 l.v.
+// (The guard keeps h finite when the light shines straight at the eye.)
+#define FLUME_LIT_COSINES                                                          \
+  "  float invEye = inversesqrt(dot(vToEye, vToEye));\n"                          \
+  "  float eyeDistance = dot(vToEye, vToEye) * invEye;\n"                         \
+  "  float invNormal = inversesqrt(dot(vNormal, vNormal));\n"                     \
+  "  vec3 toLight = -uLightDir;\n"                                                \
+  "  float nl = dot(vNormal, toLight) * invNormal;\n"                             \
+  "  float nv = dot(vNormal, vToEye) * (invNormal * invEye);\n"                   \
+  "  float lv = dot(toLight, vToEye) * invEye;\n"                                 \
+  "  float nh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-4));\n"
 // The lighting of kLit around an albedo that a pattern has already chosen.
 #define FLUME_LIT_SHADE                                                                          \
-  FLUME_EYE                                                                                      \
-  "  vec3 n = normalize(vNormal);\n"                                                             \
-  "  vec3 toLight = -uLightDir;\n"                                                               \
-  "  float diffuse = max(dot(n, toLight), 0.0);\n"                                               \
-  "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                        \
-  "  float spec = Pow40(max(dot(n, normalize(toLight + toEye)), 0.0)) * 0.35;\n"                 \
+  FLUME_LIT_COSINES                                                                              \
+  "  float diffuse = max(nl, 0.0);\n"                                                            \
+  "  vec3 ambient = mix(uAmbientGround, uAmbientSky, vNormal.y * invNormal * 0.5 + 0.5);\n"      \
+  "  float spec = Pow40(max(nh, 0.0)) * 0.35;\n"                                                  \
   "  vec3 c = albedo * (ambient + uLightColor * diffuse) + (spec * diffuse) * uLightColor;\n"
 #define FLUME_LIT_UNIFORMS        \
   "in vec3 vWorld;\n"             \
@@ -106,13 +118,11 @@ const Source kLit = {"lit", FLUME_MESH_VERTEX,
                      "out vec4 fragColor;\n"
                      "void main() {\n"
                      FLUME_ALBEDO("albedo")
-                     FLUME_EYE
-                     "  vec3 n = normalize(vNormal);\n"
-                     "  vec3 toLight = -uLightDir;\n"
-                     "  float diffuse = max(dot(n, toLight), 0.0);\n"
-                     "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
-                     "  float spec = Pow40(max(dot(n, normalize(toLight + toEye)), 0.0)) * 0.35;\n"
-                     "  float rim = Pow3(1.0 - max(dot(n, toEye), 0.0)) * 0.2;\n"
+                     FLUME_LIT_COSINES
+                     "  float diffuse = max(nl, 0.0);\n"
+                     "  vec3 ambient = mix(uAmbientGround, uAmbientSky, vNormal.y * invNormal * 0.5 + 0.5);\n"
+                     "  float spec = Pow40(max(nh, 0.0)) * 0.35;\n"
+                     "  float rim = Pow3(1.0 - max(nv, 0.0)) * 0.2;\n"
                      "  vec3 c = albedo.rgb * (ambient + uLightColor * diffuse) + (spec * diffuse) * uLightColor"
                      " + rim * uAmbientSky;\n"
                      "  fragColor = vec4(ApplyFog(c, eyeDistance), albedo.a);\n"
@@ -170,18 +180,17 @@ const Source kUnlit = {"unlit", FLUME_MESH_VERTEX,
                        FLUME_FOG FLUME_FAST_MATH \
                        "out vec4 fragColor;\n" \
                        "void main() {\n" \
-                       "  vec3 n = normalize(vNormal);\n" \
                        "  vec2 p = vWorld.xz;\n" \
                        /* two drifting interference patterns make the bright caustic lines */ \
                        "  float w1 = Sine(p.x * 1.7 + Sine(p.y * 1.3 + uTime) + uTime * 0.8);\n" \
                        "  float w2 = Sine(p.y * 1.9 + Sine(p.x * 1.1 - uTime * 0.7) - uTime * 0.6);\n" \
                        "  float lines = smoothstep(0.75, 1.0, 1.0 - abs(w1 + w2) * 0.5);\n" \
-                       FLUME_EYE \
-                       "  float fresnel = Pow4(1.0 - max(dot(n, toEye), 0.0));\n" \
-                       "  float spec = Pow40(max(dot(n, normalize(-uLightDir + toEye)), 0.0));\n" \
+                       FLUME_LIT_COSINES \
+                       "  float fresnel = Pow4(1.0 - max(nv, 0.0));\n" \
+                       "  float spec = Pow40(max(nh, 0.0));\n" \
                        "  spec *= spec;\n" \
                        FLUME_ALBEDO("base") \
-                       "  vec3 c = base.rgb * (0.75 + 0.35 * max(dot(n, -uLightDir), 0.0));\n" \
+                       "  vec3 c = base.rgb * (0.75 + 0.35 * max(nl, 0.0));\n" \
                        "  c = mix(c, uAmbientSky, fresnel * 0.6) + lines * 0.22 + spec * uLightColor * 0.8;\n" \
                        /* where something stands in the water, the water around it foams: a */ \
                        /* bright band at the contact line that the caustics break up (the gap is */ \
@@ -249,11 +258,12 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  float flow = p.y * 1.3 - uTime * 7.0;\n"  // ripples run downhill faster than the racers
                         "  float r = Sine(flow + Sine(p.x * 2.6 + p.y * 0.35) * 1.4) + 0.6 * Sine(flow * 0.47 - p.x * 1.9 + 1.3);\n"
                         "  float crest = smoothstep(0.9, 1.5, r);\n"
-                        "  vec3 n = normalize(vNormal);\n"
-                        FLUME_EYE
-                        "  float fresnel = Pow3(1.0 - max(dot(n, toEye), 0.0));\n"
+                        "  float invEye = inversesqrt(dot(vToEye, vToEye));\n"
+                        "  float eyeDistance = dot(vToEye, vToEye) * invEye;\n"
+                        "  float invNormal = inversesqrt(dot(vNormal, vNormal));\n"
+                        "  float fresnel = Pow3(1.0 - max(dot(vNormal, vToEye) * (invNormal * invEye), 0.0));\n"
                         FLUME_ALBEDO("base")
-                        "  vec3 c = base.rgb * (0.8 + 0.25 * max(dot(n, -uLightDir), 0.0) + 0.08 * r);\n"
+                        "  vec3 c = base.rgb * (0.8 + 0.25 * max(-dot(vNormal, uLightDir) * invNormal, 0.0) + 0.08 * r);\n"
                         "  c = mix(c, uAmbientSky, fresnel * 0.5) + crest * 0.35 * uLightColor;\n"
                         "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
                         "}\n"};
