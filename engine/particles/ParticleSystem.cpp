@@ -9,7 +9,7 @@
 #include "engine/platform/EngineLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldCodecs.h"
-#include "engine/scene/SceneLocal.h"
+#include "engine/scene/SceneList.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -84,32 +84,25 @@ void ParticleSystem::Reserve() {
 }
 
 namespace {
-struct ShownEffects {
-  std::vector<ParticleSystem*> systems;
-};
-std::vector<ParticleSystem*>& ShownIn(Scene& scene) { return SceneLocal<ShownEffects>(scene).systems; }
+using ShownEffects = SceneList<ParticleSystem>;
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::Shown() {
   static const std::vector<ParticleSystem*> none;
   Scene* scene = Scene::ActivePtr();
-  return scene ? ShownIn(*scene) : none;
+  return scene ? ShownEffects::Of(*scene) : none;
 }
 
 // A scene torn down without hooks still frees its systems: never leave one listed.
-ParticleSystem::~ParticleSystem() {
-  if (shownListed_) std::erase(ShownIn(GetObject().GetScene()), this);
-}
+ParticleSystem::~ParticleSystem() { ShownEffects::Leave(this, shownListed_); }
 
 void ParticleSystem::OnEnable() {
-  if (!shownListed_) ShownIn(GetObject().GetScene()).push_back(this);
-  shownListed_ = true;
+  ShownEffects::Join(this, shownListed_);
   if (main.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
-  if (shownListed_) std::erase(ShownIn(GetObject().GetScene()), this);
-  shownListed_ = false;
+  ShownEffects::Leave(this, shownListed_);
   particles_.clear();
   emitting_ = false;
 }

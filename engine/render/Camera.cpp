@@ -4,38 +4,26 @@
 
 #include "engine/loop/Application.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/SceneLocal.h"
+#include "engine/scene/SceneList.h"
 
 namespace engine {
 
 namespace {
-struct SceneCameras {
-  std::vector<Camera*> enabled;  // in the order they were enabled
-};
-std::vector<Camera*>& CamerasOf(Scene& scene) { return SceneLocal<SceneCameras>(scene).enabled; }
+using SceneCameras = SceneList<Camera>;
 }  // namespace
 
 Camera::Camera() = default;
 // A scene torn down without hooks still frees its cameras: never leave one listed.
 Camera::~Camera() { OnDisable(); }
 
-void Camera::OnEnable() {
-  if (listed_) return;
-  CamerasOf(GetObject().GetScene()).push_back(this);
-  listed_ = true;
-}
-
-void Camera::OnDisable() {
-  if (!listed_) return;
-  std::erase(CamerasOf(GetObject().GetScene()), this);
-  listed_ = false;
-}
+void Camera::OnEnable() { SceneCameras::Join(this, listed_); }
+void Camera::OnDisable() { SceneCameras::Leave(this, listed_); }
 
 Camera* Camera::Main() {
   Scene* scene = Scene::ActivePtr();
   if (!scene) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : CamerasOf(*scene)) {
+  for (Camera* c : SceneCameras::Of(*scene)) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->GetObject().CompareTag("MainCamera")) return c;
     if (!first) first = c;
