@@ -18,7 +18,23 @@ using namespace engine;
 
 namespace {
 
-class DuckTest : public testsupport::MediaFixture {};
+std::vector<int16_t> SineLoop();
+
+class DuckTest : public testsupport::MediaFixture {
+ protected:
+  // Boots on the real mixer with one clip, "Audio/Tone" (the sine loop), in a
+  // store of its own; the mixer is the null one where no audio driver opens here.
+  void BootTheMixerWithATone(const std::string& storeName) {
+    const std::string store = testsupport::FreshDir(storeName);
+    std::filesystem::create_directories(store + "/Audio");
+    ASSERT_TRUE(WriteWav(store + "/Audio/Tone.wav", {1, 44100, SineLoop()}));
+    EngineConfig config;
+    config.resourcesDir = store;
+    Boot(config);
+    InstallAudio(*engine, AudioOutput::Mixer);
+    Install();
+  }
+};
 
 float Sent(const AudioSource& s) {
   VoiceLevel level;
@@ -97,14 +113,8 @@ TEST(RenderLoopTest, RateAndVolumeGlideOverABufferInsteadOfStepping) {
 // The real mixer (SDL's dummy driver plays in real time): a looping voice is
 // rendered at its rate and volume by the channel's effect.
 TEST_F(DuckTest, TheMixerPlaysALoopAtItsRate) {
-  const std::string store = testsupport::FreshDir("tone-store");
-  std::filesystem::create_directories(store + "/Audio");
-  ASSERT_TRUE(WriteWav(store + "/Audio/Tone.wav", {1, 44100, SineLoop()}));
-  EngineConfig config;
-  config.resourcesDir = store;
-  Boot(config);
-  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
-  Install();
+  ASSERT_NO_FATAL_FAILURE(BootTheMixerWithATone("tone-store"));
+  AudioBackend& out = AudioBackend::Current();
   if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
   auto* tone = scene().CreateObject("Tone")->AddComponent<AudioSource>();
   tone->playOnAwake = false;
@@ -137,14 +147,8 @@ TEST_F(DuckTest, TheMixerPlaysALoopAtItsRate) {
 // outlive its clip: the clip takes the loop with it instead of leaving the mixer
 // reading freed samples.
 TEST_F(DuckTest, AClipThatGoesStopsTheLoopsThatReadIt) {
-  const std::string store = testsupport::FreshDir("freed-tone-store");
-  std::filesystem::create_directories(store + "/Audio");
-  ASSERT_TRUE(WriteWav(store + "/Audio/Tone.wav", {1, 44100, SineLoop()}));
-  EngineConfig config;
-  config.resourcesDir = store;
-  Boot(config);
-  AudioBackend& out = InstallAudio(*engine, AudioOutput::Mixer);
-  Install();
+  ASSERT_NO_FATAL_FAILURE(BootTheMixerWithATone("freed-tone-store"));
+  AudioBackend& out = AudioBackend::Current();
   if (out.IsNull()) GTEST_SKIP() << "no audio driver could be opened here";
   auto clip = Audio::LoadClip("Audio/Tone");
   ASSERT_TRUE(clip && clip->GetNative());
