@@ -19,7 +19,6 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SaveFolder.h"
 #include "engine/platform/SocialSdk.h"
-#include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -59,7 +58,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::m
   FLUME_ASSERT(!g_engine.load(), "A second engine while one still runs: destroy the first one first");
   if (g_engine) Log::Warning("A second engine replaces the current one");
   EngineLocals::Standalone().Clear();
-  parts_ = {nullptr, &clocks_, &input_, nullptr, &routines_, locals_.get()};
+  parts_ = {nullptr, &clocks_, &input_, nullptr, &routines_, locals_.get(), !config_.headless && !config_.noRender};
   g_engine = this;
   RunEngineStartHooks();
   dataDir_ = ChooseDataDir(config_);
@@ -70,7 +69,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), locals_(std::m
   Random::InitState(config_.seed ? *config_.seed
                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   Application::ResetQuit();  // the signal flag is the process's: a new run starts without it
-  Vibration::UseDevice(!config_.headless && !config_.noRender);
   Screen::SetSimulatedSafeArea(config_.safeArea);
   prefs_ = std::make_unique<PrefsStore>(dataDir_);
   parts_.prefs = prefs_.get();

@@ -34,6 +34,7 @@ struct EngineParts {
   PrefsStore* prefs = nullptr;
   RoutineScheduler* routines = nullptr;
   EngineLocals* locals = nullptr;
+  bool devices = false;  // the run reaches real devices (haptics): in a window, not headless or --no-render
 };
 
 /// The running engine's parts, or nullptr when no engine runs: the one

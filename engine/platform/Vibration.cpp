@@ -21,9 +21,17 @@ namespace engine {
 namespace {
 constexpr int kLongestPulse = 5000;
 
+// A run in a window pulses the device; headless and undrawn runs only record. Read
+// here rather than set by the engine as it starts, so that a program that never
+// vibrates does not link the haptics code (and SDL with it).
+bool WindowedRun() {
+  const EngineParts* e = CurrentEngineParts();
+  return e && e->devices;
+}
+
 struct VibrationState {
   bool enabled = true;
-  bool useDevice = false;
+  bool useDevice = WindowedRun();
   bool deviceTried = false;
   bool subsystemUp = false;
   SDL_Haptic* device = nullptr;

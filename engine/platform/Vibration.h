@@ -24,8 +24,9 @@ class Vibration {
   static constexpr size_t kPulsesKept = 1024;
   static void ClearPulses();
 
-  /// Whether pulses reach real hardware (false for headless runs). Each engine
-  /// starts enabled with no pulses, and closes the device it opened as it ends.
+  /// Whether pulses reach real hardware. Each engine starts enabled with no pulses,
+  /// reaching the device in a window (not headless, not --no-render), and closes
+  /// the device it opened as it ends.
   static void UseDevice(bool useDevice);
 };
 

@@ -2,6 +2,7 @@
 // so a player's progress stays where earlier versions kept it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,22 +12,48 @@
 #include "EngineFixture.h"
 #include "engine/platform/SaveFolder.h"
 
+namespace {
+// Sets (or with nullptr unsets) an environment variable for the scope it lives in.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) kept_ = before;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (kept_) ::setenv(name_, kept_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> kept_;
+};
+}  // namespace
+
 TEST(UserDataFolder, IsThePlatformsFolderNamedAfterTheProduct) {
-  const std::string home = testsupport::FreshDir("xdg");
-  const char* before = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  const std::string xdg = testsupport::FreshDir("xdg");
+  const std::string home = testsupport::FreshDir("home");
   const struct {
+    const char* xdgDataHome;  // nullptr: unset, as on a desktop that leaves it to the default
     const char* product;
     std::string folder;
   } cases[] = {
-      {"FlumeRush", home + "/FlumeRush/FlumeRush"},
-      {"", home + "/Game/Game"},  // a game that gives no name still gets a folder of its own
+      {xdg.c_str(), "FlumeRush", xdg + "/FlumeRush/FlumeRush"},
+      {xdg.c_str(), "", xdg + "/Game/Game"},  // a game that gives no name still gets a folder of its own
+      {nullptr, "FlumeRush", home + "/.local/share/FlumeRush/FlumeRush"},
+      {"", "FlumeRush", home + "/.local/share/FlumeRush/FlumeRush"},  // empty counts as unset
   };
   for (const auto& c : cases) {
+    const ScopedEnv homeEnv("HOME", home.c_str());
+    const ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome);
     EXPECT_EQ(engine::UserDataFolder(c.product), c.folder) << c.product;
-    EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
+    struct stat st {};
+    ASSERT_EQ(::stat(c.folder.c_str(), &st), 0) << c.folder;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << c.folder << ": the save is the player's own";
   }
-  if (kept) ::setenv("XDG_DATA_HOME", kept->c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
 }
