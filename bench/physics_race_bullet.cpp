@@ -33,10 +33,8 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
-}  // namespace
-
-int main() {
-  const double start = race::WallSeconds();
+// One race from a fresh world; `start` is when its start-up began.
+race::Result RunRace(double start) {
   btDefaultCollisionConfiguration configuration(PoolSizes());
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
@@ -157,9 +155,19 @@ int main() {
     result.zMin = std::min(result.zMin, body->getWorldTransform().getOrigin().z());
     result.zMax = std::max(result.zMax, body->getWorldTransform().getOrigin().z());
   }
-  race::Report("bullet", result);
   for (auto& body : racers) world.removeRigidBody(body.get());
   for (auto& t : triggers) world.removeCollisionObject(t.get());
   world.removeCollisionObject(&slideObject);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double start = race::WallSeconds();
+  const int races = race::RacesToRun(argc, argv);
+  race::Result total;
+  for (int i = 0; i < races; ++i) race::Accumulate(total, RunRace(i == 0 ? start : race::WallSeconds()), i == 0);
+  race::Report("bullet", total);
   return 0;
 }

@@ -24,9 +24,18 @@
 
 using namespace engine;
 
-int main() {
-  const double start = race::WallSeconds();
-  Log::SetConsoleLevel(LogLevel::Warning);
+namespace {
+
+struct EngineRace {
+  race::Result result;
+  long long steadyAllocations = 0;
+};
+
+// One race on a fresh engine; `start` is when its start-up began.
+EngineRace RunRace(double start) {
+  race::g_pushes = {};
+  race::g_entries = 0;
+  race::g_steps = 0;
   EngineConfig config;
   config.headless = true;
   config.noRender = true;
@@ -35,7 +44,6 @@ int main() {
   config.dataDir = (std::filesystem::temp_directory_path() / "flumerush-bench-physics").string();
   config.resourcesDir = FLUME_RESOURCES_DIR;
   Engine engine(config);
-  RegisterPhysicsComponents();
   InstallPhysics(engine);
   Scene& scene = engine.GetScene();
 
@@ -43,7 +51,8 @@ int main() {
   race::AddTriggers(scene);
   const std::vector<RigidBody*> racers = race::AddRacers(scene, [](SceneObject&) {});
 
-  race::Result result;
+  EngineRace run;
+  race::Result& result = run.result;
   // The first frame builds the slide's collision tree (Bullet-only builds it in
   // its shape's constructor): start-up in both benchmarks, not racing.
   engine.RunFrame();
@@ -52,11 +61,28 @@ int main() {
   engine.RunFrames(race::kFrames / 2 - 1);
   const long long allocationsAtHalf = bench::g_allocations.load();
   engine.RunFrames(race::kFrames / 2);
-  const long long steadyAllocations = bench::g_allocations.load() - allocationsAtHalf;
+  run.steadyAllocations = bench::g_allocations.load() - allocationsAtHalf;
   result.wall = race::WallSeconds() - wall0;
   result.cpu = race::CpuSeconds() - cpu0;
   race::Finish(result, racers);
-  race::Report("engine", result);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double start = race::WallSeconds();
+  Log::SetConsoleLevel(LogLevel::Warning);
+  RegisterPhysicsComponents();
+  const int races = race::RacesToRun(argc, argv);
+  race::Result total;
+  long long steadyAllocations = 0;
+  for (int i = 0; i < races; ++i) {
+    const EngineRace run = RunRace(i == 0 ? start : race::WallSeconds());
+    race::Accumulate(total, run.result, i == 0);
+    steadyAllocations = std::max(steadyAllocations, run.steadyAllocations);
+  }
+  race::Report("engine", total);
   std::printf("allocations in the last %d frames: %lld\n", race::kFrames / 2, steadyAllocations);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -110,21 +111,51 @@ inline double WallSeconds() {
 }
 
 struct Result {
-  double startup = 0, wall = 0, cpu = 0;
+  double startup = 0, wall = 0, cpu = 0;  // wall and cpu: the timed frames of every race run
   long steps = 0;
-  int entries = 0;
+  int races = 1;
+  int entries = 0;  // entries and end positions: one race's (every race runs the same)
   float zMin = 0, zMax = 0;
 };
+
+/// How many races one run times, one after another, each from a fresh world: the
+/// first argument, 1 without one. One race is over in about a tenth of a second,
+/// too short to time steadily on a busy machine.
+inline int RacesToRun(int argc, char** argv) {
+  const int races = argc > 1 ? std::atoi(argv[1]) : 1;
+  if (races < 1 || races > 1000) {
+    std::fprintf(stderr, "races to run: expected 1 to 1000, got \"%s\"; running 1\n", argv[1]);
+    return 1;
+  }
+  return races;
+}
+
+/// Adds `race` (one more race) to `total`: the times and steps add up, the start-up
+/// stays the first race's, and the sanity figures must come out the same each time.
+inline void Accumulate(Result& total, const Result& race, bool first) {
+  if (first) {
+    total = race;
+    return;
+  }
+  if (race.entries != total.entries || race.zMin != total.zMin || race.zMax != total.zMax)
+    std::fprintf(stderr, "race %d ended differently from the first (%d entries, z %.1f..%.1f)\n", total.races + 1,
+                 race.entries, static_cast<double>(race.zMin), static_cast<double>(race.zMax));
+  total.wall += race.wall;
+  total.cpu += race.cpu;
+  total.steps += race.steps;
+  total.races += race.races;
+}
 
 /// One line of key=value pairs for bench/run-physics-race.
 inline void Report(const char* variant, const Result& r) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "variant=%s wall_ms=%.2f cpu_ms=%.2f steps=%ld cpu_us_per_step=%.2f x_realtime=%.1f startup_ms=%.2f "
+      "variant=%s wall_ms=%.2f cpu_ms=%.2f races=%d steps=%ld cpu_us_per_step=%.2f x_realtime=%.1f startup_ms=%.2f "
       "peak_rss_mb=%.1f entries=%d z_min=%.1f z_max=%.1f\n",
-      variant, r.wall * 1e3, r.cpu * 1e3, r.steps, r.cpu * 1e6 / static_cast<double>(r.steps), 40.0 / r.wall,
-      r.startup * 1e3, static_cast<double>(usage.ru_maxrss) / 1024.0, r.entries, r.zMin, r.zMax);
+      variant, r.wall * 1e3, r.cpu * 1e3, r.races, r.steps, r.cpu * 1e6 / static_cast<double>(r.steps),
+      40.0 * r.races / r.wall, r.startup * 1e3, static_cast<double>(usage.ru_maxrss) / 1024.0, r.entries, r.zMin,
+      r.zMax);
 }
 
 }  // namespace race
