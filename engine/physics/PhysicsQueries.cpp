@@ -25,8 +25,11 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            RaycastHit* hit) {
-  const Vec3 dir = Normalized(direction);
-  if (!IsFinite(origin) || !IsFinite(dir) || glm::length(dir) < 0.5f || !(maxDistance > 0)) return false;
+  // A unit direction (straight down, say: every racer casts one a frame) is taken as
+  // it is; normalising would give it back unchanged.
+  const bool unit = glm::dot(direction, direction) == 1.0f;
+  const Vec3 dir = unit ? direction : Normalized(direction);
+  if (!IsFinite(origin) || !IsFinite(dir) || (!unit && glm::length(dir) < 0.5f) || !(maxDistance > 0)) return false;
   impl_->SyncIfStructureChanged();
   const float reach = std::min(maxDistance, 1e5f);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);

@@ -38,8 +38,7 @@ void RigidBody::OnDisable() {
   if (auto* world = PhysicsWorld::Current()) world->RemoveBody(*this);
 }
 
-bool RigidBody::Finite(const Vec3& v, const char* what) const {
-  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+bool RigidBody::RefuseNonFinite(const char* what) const {
   // One warning per kind of bad value and body: a broken caller would repeat it every frame.
   static constexpr const char* kKinds[] = {"velocity", "angular velocity", "force", "torque",
                                            "explosion", "explosion centre", "position", "rotation"};

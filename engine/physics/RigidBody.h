@@ -9,6 +9,7 @@
 // pushes dynamic bodies without being pushed. Non-finite values passed in are
 // refused with one warning naming the object.
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 
@@ -74,7 +75,12 @@ class RigidBody : public Component {
  private:
   friend class PhysicsWorld;
   friend struct PhysicsComponentFields;
-  bool Finite(const Vec3& v, const char* what) const;
+  /// True for a finite `v`; else warns once per kind of value (`what`) and body.
+  /// Inline: racers pass a velocity and a force every frame.
+  bool Finite(const Vec3& v, const char* what) const {
+    return (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) || RefuseNonFinite(what);
+  }
+  [[gnu::cold]] bool RefuseNonFinite(const char* what) const;
   /// Tells the world a field changed.
   void MarkChanged();
   // A value set again unchanged tells the world nothing: racers set theirs every frame.
