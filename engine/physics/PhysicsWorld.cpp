@@ -31,6 +31,8 @@ btScalar CombineBounciness(const btCollisionObject* a, const btCollisionObject* 
 
 PhysicsWorld::Impl::Impl() {
   dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &ballInBox);
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxAroundBall);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &configuration);

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerBoxInternal.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -141,6 +142,11 @@ struct PhysicsWorld::Impl {
     return info;
   }
   btDefaultCollisionConfiguration configuration{PoolSizes()};
+  // A ball in a box trigger only needs to know that it is in (see TriggerBoxAlgorithm).
+  TriggerBoxAlgorithm::CreateFunc ballInBox{
+      configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
+  TriggerBoxAlgorithm::CreateFunc boxAroundBall{
+      configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -90,6 +90,50 @@ TEST_F(EventsTest, TriggerEntryFiresOncePerEntryForBothSides) {
   EXPECT_EQ(racerLog->triggers.size(), 2u);
 }
 
+// A ball reaches a box trigger exactly where it would touch the same box made
+// solid: the rounded edges and corners and the contact reach included, on a
+// turned box. Each case stands twice, 30 m apart: as a trigger and as a solid box.
+TEST_F(EventsTest, BallEntersATurnedTriggerBoxWhereItWouldTouchTheSolidBox) {
+  struct Case {
+    const char* where;
+    Vec3 side;      // from the box's centre, in its own axes: a face, an edge or a corner
+    float gap;      // from the ball's surface to the box's rounded surface
+    bool touches;
+  };
+  const Case cases[] = {
+      {"face, sunk", {1, 0, 0}, -0.2f, true},      {"face, within reach", {0, 1, 0}, 0.008f, true},
+      {"face, beyond reach", {0, 0, -1}, 0.03f, false}, {"edge, within reach", {1, 1, 0}, 0.008f, true},
+      {"edge, beyond reach", {0, -1, 1}, 0.03f, false}, {"corner, within reach", {1, 1, 1}, 0.008f, true},
+      {"corner, beyond reach", {-1, 1, -1}, 0.03f, false}, {"centre inside", {0, 0, 0}, 0, true},
+  };
+  const Vec3 size{3.4f, 2, 1.2f};
+  const Quat turn = glm::angleAxis(0.6f, glm::normalize(Vec3(0.3f, 1, 0.2f)));
+  const float radius = 0.4f, margin = 0.04f;  // the boxes' rounded edges, as the physics shapes them
+  std::vector<std::pair<HitLog*, HitLog*>> logs;  // trigger's, solid box's
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Vec3 core = size * 0.5f - Vec3(margin);
+    const Vec3 nearest = core * c.side;
+    const Vec3 out = glm::length(c.side) > 0 ? glm::normalize(c.side) : Vec3(0);
+    const Vec3 local = nearest + out * (margin + radius + c.gap);
+    HitLog* pair[2];
+    for (int solid = 0; solid < 2; ++solid) {
+      const Vec3 at{30.0f * static_cast<float>(i), 0, 30.0f * static_cast<float>(solid)};
+      BoxCollider* box = StaticBox(std::string(c.where) + (solid ? " solid" : " trigger"), at, size);
+      box->GetTransform().SetRotation(turn);
+      box->SetIsTrigger(!solid);
+      pair[solid] = box->GetObject().AddComponent<HitLog>();
+      Ball("Ball", at + turn * local, radius)->SetUseGravity(false);
+    }
+    logs.emplace_back(pair[0], pair[1]);
+  }
+  RunSteps(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(logs[i].first->triggers.size(), cases[i].touches ? 1u : 0u) << cases[i].where;
+    EXPECT_EQ(logs[i].second->contacts.size(), logs[i].first->triggers.size()) << cases[i].where;
+  }
+}
+
 // A checker volume carried along by code every frame still reports each body once.
 class Carrier : public Component {
  public:
