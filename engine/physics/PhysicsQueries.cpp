@@ -29,18 +29,31 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (!IsFinite(origin) || !IsFinite(dir) || glm::length(dir) < 0.5f || !(maxDistance > 0)) return false;
   impl_->SyncIfStructureChanged();
   const float reach = std::min(maxDistance, 1e5f);
+  auto& rays = impl_->rays;
+  for (const Impl::RememberedRay& r : rays)
+    if (r.origin == origin && r.direction == dir && r.reach == reach && r.mask == mask.value) {
+      if (r.hit && hit) *hit = r.result;
+      return r.hit;
+    }
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   RayCallback cb(from, to, mask.value);
   impl_->world->rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit->distance = cb.m_closestHitFraction * reach;
+  Impl::RememberedRay asked{origin, dir, reach, mask.value, cb.hasHit(), {}};
+  if (asked.hit) {
+    asked.result.point = FromBt(cb.m_hitPointWorld);
+    asked.result.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    asked.result.distance = cb.m_closestHitFraction * reach;
     const PhysicsColliderRecord* c = Impl::Resolve(cb.m_collisionObject, cb.child);
-    hit->collider = c ? c->collider : nullptr;
+    asked.result.collider = c ? c->collider : nullptr;
+    if (hit) *hit = asked.result;
   }
-  return true;
+  if (rays.size() < Impl::kRememberedRays) {
+    rays.push_back(asked);
+  } else {
+    rays[impl_->nextRay] = asked;
+    impl_->nextRay = (impl_->nextRay + 1) % Impl::kRememberedRays;
+  }
+  return asked.hit;
 }
 
 }  // namespace engine

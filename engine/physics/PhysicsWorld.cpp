@@ -48,6 +48,7 @@ PhysicsWorld::Impl::Impl() {
   currentKeys.reserve(256);
   events.reserve(64);
   contacts.reserve(256);
+  rays.reserve(kRememberedRays);
   collision.contacts.reserve(16);
 }
 
@@ -126,6 +127,7 @@ void PhysicsWorld::Impl::AddOwnObject(PhysicsColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
+  rays.clear();
   SyncColliders();
   SyncBodies(dt, true);
   world->stepSimulation(dt, 0, dt);
@@ -137,6 +139,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::SyncIfStructureChanged() {
   if (!structureDirty) return;
   structureDirty = false;
+  rays.clear();
   SyncColliders();
   SyncBodies(Clocks::kFixedStep, false);
 }

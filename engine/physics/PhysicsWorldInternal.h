@@ -162,6 +162,20 @@ struct PhysicsWorld::Impl {
   bool topologyDirty = true;
   bool structureDirty = true;
 
+  // Rays cast again with the world unchanged since (a racer's ground ray on a
+  // frame without a step, the autopilot reading the player's) are answered from
+  // here; a step or a change brought in outside one forgets them all.
+  struct RememberedRay {
+    Vec3 origin, direction;
+    float reach;
+    uint32_t mask;
+    bool hit;
+    RaycastHit result;
+  };
+  static constexpr size_t kRememberedRays = 16;
+  std::vector<RememberedRay> rays;
+  size_t nextRay = 0;  // the slot overwritten once all are taken
+
   std::vector<PairEntry> pairs;
   std::vector<uint64_t> previousKeys, currentKeys;
   std::vector<PendingEvent> events;

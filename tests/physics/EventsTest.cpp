@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -238,6 +239,35 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   EXPECT_EQ(hit.collider, cargo);
   EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
   EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
+}
+
+// The same ray cast again answers for the world as it is now: after each step
+// of a ball falling through it, and at once when the ball's collider goes.
+TEST_F(EventsTest, ARayCastAgainSeesEveryStepAndEveryChange) {
+  RigidBody* ball = Ball("Ball", {0, 4, 0}, 0.5f);
+  auto* sphere = ball->GetComponent<SphereCollider>();
+  int stepsHit = 0;
+  for (int step = 0; step < 60; ++step) {
+    RunSteps(1);
+    const float dy = ball->Position().y - 2;
+    if (std::abs(std::abs(dy) - 0.5f) < 0.02f) continue;  // grazing: either answer is fair
+    for (int again = 0; again < 2; ++again) {
+      RaycastHit hit;
+      const bool touched = Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10, LayerMask::Everything(), &hit);
+      ASSERT_EQ(touched, std::abs(dy) < 0.5f) << "step " << step << ", cast " << again;
+      if (!touched) continue;
+      EXPECT_EQ(hit.collider, sphere);
+      EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.25f - dy * dy), 0.02f) << "step " << step;
+      stepsHit += again;
+    }
+  }
+  EXPECT_GT(stepsHit, 0) << "the ball crossed the ray";
+
+  ball->GetTransform().SetPosition({0, 2, 0});
+  RunSteps(1);
+  ASSERT_TRUE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10));
+  sphere->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10)) << "gone within the frame";
 }
 
 // A body riding on another is carried by the step of the one below: its
