@@ -127,7 +127,7 @@ void PhysicsWorld::Impl::AddOwnObject(PhysicsColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  rays.clear();
+  ForgetRays();
   SyncColliders();
   SyncBodies(dt, true);
   world->stepSimulation(dt, 0, dt);
@@ -139,7 +139,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::SyncIfStructureChanged() {
   if (!structureDirty) return;
   structureDirty = false;
-  rays.clear();
+  ForgetRays();
   SyncColliders();
   SyncBodies(Clocks::kFixedStep, false);
 }

@@ -169,12 +169,25 @@ struct PhysicsWorld::Impl {
     Vec3 origin, direction;
     float reach;
     uint32_t mask;
+    bool detailed;  // asked for the nearest hit (a yes-or-no answer knows no more than that)
     bool hit;
     RaycastHit result;
   };
   static constexpr size_t kRememberedRays = 16;
   std::vector<RememberedRay> rays;
   size_t nextRay = 0;  // the slot overwritten once all are taken
+  // What a yes-or-no cast looks at, per layer mask: the solid objects on its layers.
+  struct RayCandidates_ {
+    uint32_t mask;
+    std::vector<const btCollisionObject*> objects;
+  };
+  std::vector<RayCandidates_> rayCandidates;
+
+  void Remember(const RememberedRay& ray);
+  // After a step or a change brought in outside one (PhysicsQueries.cpp).
+  void ForgetRays();
+  const std::vector<const btCollisionObject*>& RayCandidates(uint32_t mask);
+  bool AnyRayHit(const btVector3& from, const btVector3& to, uint32_t mask);
 
   std::vector<PairEntry> pairs;
   std::vector<uint64_t> previousKeys, currentKeys;

@@ -270,6 +270,39 @@ TEST_F(EventsTest, ARayCastAgainSeesEveryStepAndEveryChange) {
   EXPECT_FALSE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10)) << "gone within the frame";
 }
 
+// A cast that asks only whether it hits answers as the one that asks what it
+// hits, whatever the layers, the reach and what stands in the way: a trough
+// mesh, a turned box, a trigger, a resting body.
+TEST_F(EventsTest, AYesOrNoRayAgreesWithTheNearestHit) {
+  auto* slide = Object("Slide", {0, 0, 0});
+  slide->SetLayer(Layers::NameToLayer("Ground"));
+  slide->AddComponent<MeshFilter>()->mesh = testsupport::Trough(20, 2, 2, 20);
+  slide->AddComponent<MeshCollider>();
+  // Above the trough, where the higher rays meet them and nothing else.
+  StaticBox("Crate", {3, 4.5f, 4}, {1, 1, 1})->GetTransform().SetRotation(glm::angleAxis(0.7f, Vec3(0, 1, 0)));
+  StaticBox("Gate", {0, 4.5f, 10}, {4, 2, 0.5f})->SetIsTrigger(true);
+  Ball("Ball", {-3, 4.5f, 6}, 0.5f)->SetUseGravity(false);
+  RunSteps(1);
+  const LayerMask masks[] = {LayerMask::Everything(), Layers::GetMask({"Ground"}), Layers::GetMask({"Racer"})};
+  const Vec3 along = glm::normalize(Vec3(0.3f, -1, 0.2f));
+  int hits = 0, misses = 0;
+  for (const LayerMask mask : masks)
+    for (const float height : {2.5f, 6.0f})
+      for (float x = -4; x <= 4; x += 0.5f)
+        for (float z = -1; z <= 21; z += 0.5f)
+          for (const float reach : {0.8f, 3.0f}) {
+            const Vec3 from{x, height, z};
+            const bool any = Physics::Raycast(from, along, reach, mask);  // first: the nearest would answer it too
+            RaycastHit hit;
+            const bool nearest = Physics::Raycast(from, along, reach, mask, &hit);
+            ASSERT_EQ(any, nearest)
+                << "from " << from.x << ", " << from.y << ", " << from.z << " reaching " << reach << ", mask " << mask.value;
+            (nearest ? hits : misses)++;
+          }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 100);
+}
+
 // A body riding on another is carried by the step of the one below: its
 // trigger must follow, though neither it nor its body moved by itself.
 TEST_F(EventsTest, ATriggerRidingOnABodyCarriedByAnotherFollowsIt) {
