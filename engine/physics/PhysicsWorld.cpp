@@ -35,7 +35,7 @@ PhysicsWorld::Impl::Impl() {
   dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxAroundBall);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &configuration);
+  world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &configuration);
   world->setGravity(btVector3(0, -9.81f, 0));
   // Static pieces change their bounds only when moved by code; those are updated one by one.
   world->setForceUpdateAllAabbs(false);

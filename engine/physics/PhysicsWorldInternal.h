@@ -61,6 +61,33 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world with one change: at each step it re-derives the bounds of every
+// awake object, static pieces included (they never sleep), though a piece that
+// has not moved since gets the very same figures. Those pieces hand the
+// broadphase the bounds it already holds: the same update without recomputing
+// them. A piece's third user index keeps the revision its bounds were derived
+// at; anything that moves or reshapes it bumps the revision, and the step then
+// derives them afresh as before.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+      btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!o->isStaticObject() || !proxy) {
+        updateSingleAabb(o);
+      } else if (o->getUserIndex3() == o->getUpdateRevisionInternal()) {
+        const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+        m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+      } else {
+        updateSingleAabb(o);
+        o->setUserIndex3(o->getUpdateRevisionInternal());
+      }
+    }
+  }
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
@@ -150,7 +177,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<DynamicsWorld> world;
   PairFilter filter;
   std::array<uint32_t, Layers::kCount> matrix{};
 
