@@ -52,9 +52,9 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3
 }  // namespace
 
 const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::RayCandidates(uint32_t mask) {
-  for (const RayCandidates_& c : rayCandidates)
+  for (const RayCandidateList& c : rayCandidates)
     if (c.mask == mask) return c.objects;
-  RayCandidates_& c = rayCandidates.emplace_back();
+  RayCandidateList& c = rayCandidates.emplace_back();
   c.mask = mask;
   const btCollisionObjectArray& all = world->getCollisionObjectArray();
   for (int i = 0; i < all.size(); ++i) {

@@ -157,6 +157,17 @@ struct PhysicsWorld::Impl {
   void DeliverSide(const PendingEvent& e, bool sideA);
   void DeliverEvents();
 
+  // --- ray casts (PhysicsQueries.cpp) -------------------------------------------
+
+  struct RememberedRay;
+  void Remember(const RememberedRay& ray);
+  // After a step, or a change brought in outside one: nothing remembered holds any more.
+  void ForgetRays();
+  // The solid objects on the mask's layers, listed once until the world next changes.
+  const std::vector<const btCollisionObject*>& RayCandidates(uint32_t mask);
+  // Whether the segment hits any of them: their bounds first, the first hit ends it.
+  bool AnyRayHit(const btVector3& from, const btVector3& to, uint32_t mask);
+
   // --- state -------------------------------------------------------------------
 
   // A race has a few dozen touching pairs: Bullet's default pools (4096 manifolds
@@ -203,18 +214,12 @@ struct PhysicsWorld::Impl {
   static constexpr size_t kRememberedRays = 16;
   std::vector<RememberedRay> rays;
   size_t nextRay = 0;  // the slot overwritten once all are taken
-  // What a yes-or-no cast looks at, per layer mask: the solid objects on its layers.
-  struct RayCandidates_ {
+  struct RayCandidateList {
     uint32_t mask;
     std::vector<const btCollisionObject*> objects;
   };
-  std::vector<RayCandidates_> rayCandidates;
+  std::vector<RayCandidateList> rayCandidates;
 
-  void Remember(const RememberedRay& ray);
-  // After a step or a change brought in outside one (PhysicsQueries.cpp).
-  void ForgetRays();
-  const std::vector<const btCollisionObject*>& RayCandidates(uint32_t mask);
-  bool AnyRayHit(const btVector3& from, const btVector3& to, uint32_t mask);
 
   std::vector<PairEntry> pairs;
   std::vector<uint64_t> previousKeys, currentKeys;
