@@ -296,7 +296,8 @@ TEST_F(EventsTest, AYesOrNoRayAgreesWithTheNearestHit) {
             RaycastHit hit;
             const bool nearest = Physics::Raycast(from, along, reach, mask, &hit);
             ASSERT_EQ(any, nearest)
-                << "from " << from.x << ", " << from.y << ", " << from.z << " reaching " << reach << ", mask " << mask.value;
+                << "from " << from.x << ", " << from.y << ", " << from.z << " reaching " << reach << ", mask "
+                << mask.value;
             (nearest ? hits : misses)++;
           }
   EXPECT_GT(hits, 100);
