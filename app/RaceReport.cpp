@@ -141,6 +141,8 @@ void RaceReport::RaceStarted() {
   GameManager* gm = GameManager::Instance();
   racing_ = true;
   levelAtStart_ = gm->Level();
+  // The last race of the budget: its win leads to no further race, so no level is loaded ahead.
+  gm->SetNoRaceAfterThis(races >= 0 && finished_ + 1 >= races);
   startedAt_ = engine::Time::SinceStart();
   midShot_ = killShot_ = landingShot_ = finishShot_ = false;
   killShotIn_ = finishShotIn_ = jumpShotIn_ = -1;

@@ -179,7 +179,8 @@ void GameManager::FinishGame(bool win) {
   scoredLevel_ = Level();
   if (win) {
     AddLatestLevel();
-    PrepareStage(Level());  // while the result shows (a loss replays the level already loaded)
+    // While the result shows (a loss replays the level already loaded).
+    if (!noRaceAfterThis_) PrepareStage(Level());
   }
   if (IFinishGame.Running()) StopRoutine(IFinishGame);
   IFinishGame = StartRoutine(_FinishGame(win));

@@ -94,6 +94,11 @@ class GameManager : public Singleton<GameManager> {
   engine::Transform* Player() const;
   /// The template number actually played by the last load (after the random pick past the last level).
   int LoadedStage() const { return loadedStage_; }
+  /// Set when no race follows the one being played (a run with a budget of races):
+  /// a win then loads no next level ahead, since nothing would race it.
+  void SetNoRaceAfterThis(bool last) { noRaceAfterThis_ = last; }
+  /// A level is loading ahead on a worker for the next race (after a win).
+  bool PreparingNextLevel() const { return preparedLevel_ != nullptr; }
 
  private:
   /// The saved level's template, or another that loads when it cannot be raced; nullptr when none can.
@@ -123,4 +128,5 @@ class GameManager : public Singleton<GameManager> {
   int multiplier_ = 0;
   int loadedStage_ = 0;
   int scoredLevel_ = 0;  // the level the last scored race was on
+  bool noRaceAfterThis_ = false;
 };

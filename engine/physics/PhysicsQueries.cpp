@@ -21,7 +21,66 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
   uint32_t mask;
   int child = -1;
 };
+
+// A yes-or-no cast ends at its first hit: it needs no nearest.
+struct AnyHit final : btCollisionWorld::RayResultCallback {
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    m_collisionObject = r.m_collisionObject;
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+// Whether the segment passes through the box (slabs), a hair wider on every side.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+  constexpr btScalar kPad = 1e-3f;
+  btScalar enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar a = from[axis], d = to[axis] - a, min = lo[axis] - kPad, max = hi[axis] + kPad;
+    if (d == 0) {
+      if (a < min || a > max) return false;
+      continue;
+    }
+    btScalar t0 = (min - a) / d, t1 = (max - a) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
 }  // namespace
+
+const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::RayCandidates(uint32_t mask) {
+  for (const RayCandidateList& c : rayCandidates)
+    if (c.mask == mask) return c.objects;
+  RayCandidateList& c = rayCandidates.emplace_back();
+  c.mask = mask;
+  const btCollisionObjectArray& all = world->getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    const btCollisionObject* o = all[i];
+    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) continue;
+    if ((mask >> o->getUserIndex()) & 1u) c.objects.push_back(o);
+  }
+  return c.objects;
+}
+
+bool PhysicsWorld::Impl::AnyRayHit(const btVector3& from, const btVector3& to, uint32_t mask) {
+  btTransform fromPose, toPose;
+  fromPose.setIdentity();
+  fromPose.setOrigin(from);
+  toPose.setIdentity();
+  toPose.setOrigin(to);
+  for (const btCollisionObject* o : RayCandidates(mask)) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    AnyHit cb;
+    btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                    o->getWorldTransform(), cb);
+    if (cb.hasHit()) return true;
+  }
+  return false;
+}
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            RaycastHit* hit) {
@@ -32,18 +91,48 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (!IsFinite(origin) || !IsFinite(dir) || (!unit && glm::length(dir) < 0.5f) || !(maxDistance > 0)) return false;
   impl_->SyncIfStructureChanged();
   const float reach = std::min(maxDistance, 1e5f);
+  auto& rays = impl_->rays;
+  for (const Impl::RememberedRay& r : rays)
+    if (r.origin == origin && r.direction == dir && r.reach == reach && r.mask == mask.value &&
+        (r.detailed || !hit)) {
+      if (r.hit && hit) *hit = r.result;
+      return r.hit;
+    }
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+  Impl::RememberedRay asked{origin, dir, reach, mask.value, hit != nullptr, false, {}};
+  if (!hit) {
+    // Only whether: each collider on the mask's layers whose bounds the ray crosses, the first hit ends it.
+    asked.hit = impl_->AnyRayHit(from, to, mask.value);
+    impl_->Remember(asked);
+    return asked.hit;
+  }
   RayCallback cb(from, to, mask.value);
   impl_->world->rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit->distance = cb.m_closestHitFraction * reach;
+  asked.hit = cb.hasHit();
+  if (asked.hit) {
+    asked.result.point = FromBt(cb.m_hitPointWorld);
+    asked.result.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    asked.result.distance = cb.m_closestHitFraction * reach;
     const PhysicsColliderRecord* c = Impl::Resolve(cb.m_collisionObject, cb.child);
-    hit->collider = c ? c->collider : nullptr;
+    asked.result.collider = c ? c->collider : nullptr;
+    *hit = asked.result;
   }
-  return true;
+  impl_->Remember(asked);
+  return asked.hit;
+}
+
+void PhysicsWorld::Impl::Remember(const RememberedRay& ray) {
+  if (rays.size() < kRememberedRays) {
+    rays.push_back(ray);
+  } else {
+    rays[nextRay] = ray;
+    nextRay = (nextRay + 1) % kRememberedRays;
+  }
+}
+
+void PhysicsWorld::Impl::ForgetRays() {
+  rays.clear();
+  rayCandidates.clear();
 }
 
 }  // namespace engine

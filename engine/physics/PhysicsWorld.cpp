@@ -31,9 +31,11 @@ btScalar CombineBounciness(const btCollisionObject* a, const btCollisionObject* 
 
 PhysicsWorld::Impl::Impl() {
   dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &ballInBox);
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxAroundBall);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &configuration);
+  world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &configuration);
   world->setGravity(btVector3(0, -9.81f, 0));
   // Static pieces change their bounds only when moved by code; those are updated one by one.
   world->setForceUpdateAllAabbs(false);
@@ -46,6 +48,7 @@ PhysicsWorld::Impl::Impl() {
   currentKeys.reserve(256);
   events.reserve(64);
   contacts.reserve(256);
+  rays.reserve(kRememberedRays);
   collision.contacts.reserve(16);
 }
 
@@ -124,6 +127,7 @@ void PhysicsWorld::Impl::AddOwnObject(PhysicsColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
+  ForgetRays();
   SyncColliders();
   SyncBodies(dt, true);
   world->stepSimulation(dt, 0, dt);
@@ -135,6 +139,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::SyncIfStructureChanged() {
   if (!structureDirty) return;
   structureDirty = false;
+  ForgetRays();
   SyncColliders();
   SyncBodies(Clocks::kFixedStep, false);
 }

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerBoxInternal.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -57,6 +58,33 @@ struct PairFilter final : btOverlapFilterCallback {
     const auto* ob = static_cast<const PhysicsOwner*>(b->getUserPointer());
     if (oa->body && oa->body == ob->body) return false;
     return ((*matrix)[static_cast<size_t>(a->getUserIndex())] >> b->getUserIndex()) & 1u;
+  }
+};
+
+// Bullet's world with one change: at each step it re-derives the bounds of every
+// awake object, static pieces included (they never sleep), though a piece that
+// has not moved since gets the very same figures. Those pieces hand the
+// broadphase the bounds it already holds: the same update without recomputing
+// them. A piece's third user index keeps the revision its bounds were derived
+// at; anything that moves or reshapes it bumps the revision, and the step then
+// derives them afresh as before.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+      btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!o->isStaticObject() || !proxy) {
+        updateSingleAabb(o);
+      } else if (o->getUserIndex3() == o->getUpdateRevisionInternal()) {
+        const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+        m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+      } else {
+        updateSingleAabb(o);
+        o->setUserIndex3(o->getUpdateRevisionInternal());
+      }
+    }
   }
 };
 
@@ -129,6 +157,17 @@ struct PhysicsWorld::Impl {
   void DeliverSide(const PendingEvent& e, bool sideA);
   void DeliverEvents();
 
+  // --- ray casts (PhysicsQueries.cpp) -------------------------------------------
+
+  struct RememberedRay;
+  void Remember(const RememberedRay& ray);
+  // After a step, or a change brought in outside one: nothing remembered holds any more.
+  void ForgetRays();
+  // The solid objects on the mask's layers, listed once until the world next changes.
+  const std::vector<const btCollisionObject*>& RayCandidates(uint32_t mask);
+  // Whether the segment hits any of them: their bounds first, the first hit ends it.
+  bool AnyRayHit(const btVector3& from, const btVector3& to, uint32_t mask);
+
   // --- state -------------------------------------------------------------------
 
   // A race has a few dozen touching pairs: Bullet's default pools (4096 manifolds
@@ -141,10 +180,15 @@ struct PhysicsWorld::Impl {
     return info;
   }
   btDefaultCollisionConfiguration configuration{PoolSizes()};
+  // A ball in a box trigger only needs to know that it is in (see TriggerBoxAlgorithm).
+  TriggerBoxAlgorithm::CreateFunc ballInBox{
+      configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
+  TriggerBoxAlgorithm::CreateFunc boxAroundBall{
+      configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<DynamicsWorld> world;
   PairFilter filter;
   std::array<uint32_t, Layers::kCount> matrix{};
 
@@ -155,6 +199,27 @@ struct PhysicsWorld::Impl {
   uint32_t nextId = 1;
   bool topologyDirty = true;
   bool structureDirty = true;
+
+  // Rays cast again with the world unchanged since (a racer's ground ray on a
+  // frame without a step, the autopilot reading the player's) are answered from
+  // here; a step or a change brought in outside one forgets them all.
+  struct RememberedRay {
+    Vec3 origin, direction;
+    float reach;
+    uint32_t mask;
+    bool detailed;  // asked for the nearest hit (a yes-or-no answer knows no more than that)
+    bool hit;
+    RaycastHit result;
+  };
+  static constexpr size_t kRememberedRays = 16;
+  std::vector<RememberedRay> rays;
+  size_t nextRay = 0;  // the slot overwritten once all are taken
+  struct RayCandidateList {
+    uint32_t mask;
+    std::vector<const btCollisionObject*> objects;
+  };
+  std::vector<RayCandidateList> rayCandidates;
+
 
   std::vector<PairEntry> pairs;
   std::vector<uint64_t> previousKeys, currentKeys;

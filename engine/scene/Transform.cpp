@@ -72,8 +72,12 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::LocalToWorld() const {
   if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    // translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1);
     if (parent_) {
       world_ = parent_->LocalToWorld() * local;
       worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);

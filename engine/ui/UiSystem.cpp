@@ -141,12 +141,33 @@ float UiSystem::KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const {
 }
 
 // A failed cast walks the type's bases comparing names: the layout runs every
-// frame over every screen's components, so each type is cast once.
+// frame over every screen's components, so each type is sorted out once.
 const UiSystem::TypeKind& UiSystem::KindOf(Component& component) {
   const std::type_info* type = &typeid(component);
-  for (const TypeKind& k : kinds_)
-    if (k.type == type) return k;
-  kinds_.push_back({type, dynamic_cast<Graphic*>(&component) != nullptr, dynamic_cast<Selectable*>(&component) != nullptr});
+  uint16_t& slot = kindSlots_[(reinterpret_cast<uintptr_t>(type) >> 4) % kindSlots_.size()];
+  if (slot && kinds_[slot - 1u].type == type) return kinds_[slot - 1u];
+  for (size_t i = 0; i < kinds_.size(); ++i)
+    if (kinds_[i].type == type) {
+      slot = static_cast<uint16_t>(i + 1);
+      return kinds_[i];
+    }
+  Role role = Role::Other;
+  if (*type == typeid(Transform))
+    role = Role::Transform;
+  else if (*type == typeid(RectTransform))
+    role = Role::Rect;
+  else if (*type == typeid(Canvas))
+    role = Role::Canvas;
+  else if (*type == typeid(CanvasGroup))
+    role = Role::Group;
+  else if (*type == typeid(RectMask))
+    role = Role::Mask;
+  else if (dynamic_cast<Graphic*>(&component))
+    role = Role::Graphic;
+  else if (dynamic_cast<Selectable*>(&component))
+    role = Role::Control;
+  kinds_.push_back({type, role});
+  slot = static_cast<uint16_t>(kinds_.size());
   return kinds_.back();
 }
 
@@ -156,27 +177,27 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
   RectTransform* rt = nullptr;
   Graphic* graphic = nullptr;
   bool masks = false;
-  // One pass over the components; exact type checks first, they are much cheaper than casts.
+  // One pass over the components.
   for (const auto& c : object.Components()) {
     Component* comp = c.get();
-    const std::type_info& type = typeid(*comp);
-    if (type == typeid(Transform)) continue;
-    if (type == typeid(RectTransform)) {
+    const Role role = KindOf(*comp).role;
+    if (role == Role::Transform) continue;
+    if (role == Role::Rect) {
       rt = static_cast<RectTransform*>(comp);
-    } else if (type == typeid(Canvas)) {
+    } else if (role == Role::Canvas) {
       if (!isRoot) return;  // a nested canvas lays itself out as a root
     } else if (!comp->Enabled()) {
       continue;
-    } else if (type == typeid(CanvasGroup)) {
+    } else if (role == Role::Group) {
       auto* group = static_cast<CanvasGroup*>(comp);
       here.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
       here.blocks = here.blocks && group->blocksRaycasts;
       here.interactable = here.interactable && group->interactable;
-    } else if (type == typeid(RectMask)) {
+    } else if (role == Role::Mask) {
       masks = true;
-    } else if (const TypeKind& kind = KindOf(*comp); kind.graphic && !graphic) {
-      graphic = static_cast<Graphic*>(comp);
-    } else if (kind.control) {
+    } else if (role == Role::Graphic) {
+      if (!graphic) graphic = static_cast<Graphic*>(comp);
+    } else if (role == Role::Control) {
       auto* control = static_cast<Selectable*>(comp);
       control->SetGroupInteractable(here.interactable);
       control->OnLayout();

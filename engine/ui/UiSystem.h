@@ -11,6 +11,8 @@
 // whose CanvasGroup does not block raycasts receive nothing, nor does a
 // graphic where a RectMask above it clips it away.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -82,15 +84,18 @@ class UiSystem final : public Service {
   /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
   float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
-  /// Whether components of this most-derived type are graphics and controls, found by cast once per type.
+  /// What the layout does with components of this most-derived type, found once per type
+  /// (comparing type names and casting costs more than the layout itself).
+  enum class Role : uint8_t { Transform, Rect, Canvas, Group, Mask, Graphic, Control, Other };
   struct TypeKind {
     const std::type_info* type;
-    bool graphic, control;
+    Role role;
   };
   const TypeKind& KindOf(Component& component);
 
   std::vector<Entry> entries_;
-  std::vector<TypeKind> kinds_;  // few UI types: a list is enough
+  std::vector<TypeKind> kinds_;
+  std::array<uint16_t, 64> kindSlots_{};  // kinds_ index + 1 by the type's address, 0 when not yet seen
   std::vector<Canvas*> canvases_;
   std::vector<UiRect> keepClear_;  // window pixels, origin top-left
   Ref<Selectable> pressed_;

@@ -98,6 +98,20 @@ TEST_F(GameManagerTest, ResultRoutineSendsEventsWaitsAndRaisesLevelOnAWin) {
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
 }
 
+TEST_F(GameManagerTest, AWinLoadsTheNextLevelAheadUnlessNoRaceFollows) {
+  Live(1, 0, 1);
+  gm->SetNoRaceAfterThis(true);
+  gm->FinishGame(true);
+  EXPECT_FALSE(gm->PreparingNextLevel()) << "the run ends with this race";
+
+  gm->StartRoutine(gm->LoadLevel(true));
+  RunFrames(12);
+  Live(1, 0, 1);
+  gm->SetNoRaceAfterThis(false);
+  gm->FinishGame(true);
+  EXPECT_EQ(gm->PreparingNextLevel(), Resources::LoadsInBackground()) << "the next level loads while the result shows";
+}
+
 TEST_F(GameManagerTest, ALevelLoadDropsAResultStillWaitingToBeShown) {
   // Home from the pause dialog reloads the level under the wipe: a landing just
   // before it must not bring up a result screen over the menu.

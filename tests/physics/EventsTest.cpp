@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -88,6 +89,50 @@ TEST_F(EventsTest, TriggerEntryFiresOncePerEntryForBothSides) {
   RunSteps(100);
   EXPECT_EQ(gateLog->triggers.size(), 2u) << "back through: a second entry";
   EXPECT_EQ(racerLog->triggers.size(), 2u);
+}
+
+// A ball reaches a box trigger exactly where it would touch the same box made
+// solid: the rounded edges and corners and the contact reach included, on a
+// turned box. Each case stands twice, 30 m apart: as a trigger and as a solid box.
+TEST_F(EventsTest, BallEntersATurnedTriggerBoxWhereItWouldTouchTheSolidBox) {
+  struct Case {
+    const char* where;
+    Vec3 side;      // from the box's centre, in its own axes: a face, an edge or a corner
+    float gap;      // from the ball's surface to the box's rounded surface
+    bool touches;
+  };
+  const Case cases[] = {
+      {"face, sunk", {1, 0, 0}, -0.2f, true},      {"face, within reach", {0, 1, 0}, 0.008f, true},
+      {"face, beyond reach", {0, 0, -1}, 0.03f, false}, {"edge, within reach", {1, 1, 0}, 0.008f, true},
+      {"edge, beyond reach", {0, -1, 1}, 0.03f, false}, {"corner, within reach", {1, 1, 1}, 0.008f, true},
+      {"corner, beyond reach", {-1, 1, -1}, 0.03f, false}, {"centre inside", {0, 0, 0}, 0, true},
+  };
+  const Vec3 size{3.4f, 2, 1.2f};
+  const Quat turn = glm::angleAxis(0.6f, glm::normalize(Vec3(0.3f, 1, 0.2f)));
+  const float radius = 0.4f, margin = 0.04f;  // the boxes' rounded edges, as the physics shapes them
+  std::vector<std::pair<HitLog*, HitLog*>> logs;  // trigger's, solid box's
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Vec3 core = size * 0.5f - Vec3(margin);
+    const Vec3 nearest = core * c.side;
+    const Vec3 out = glm::length(c.side) > 0 ? glm::normalize(c.side) : Vec3(0);
+    const Vec3 local = nearest + out * (margin + radius + c.gap);
+    HitLog* pair[2];
+    for (int solid = 0; solid < 2; ++solid) {
+      const Vec3 at{30.0f * static_cast<float>(i), 0, 30.0f * static_cast<float>(solid)};
+      BoxCollider* box = StaticBox(std::string(c.where) + (solid ? " solid" : " trigger"), at, size);
+      box->GetTransform().SetRotation(turn);
+      box->SetIsTrigger(!solid);
+      pair[solid] = box->GetObject().AddComponent<HitLog>();
+      Ball("Ball", at + turn * local, radius)->SetUseGravity(false);
+    }
+    logs.emplace_back(pair[0], pair[1]);
+  }
+  RunSteps(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(logs[i].first->triggers.size(), cases[i].touches ? 1u : 0u) << cases[i].where;
+    EXPECT_EQ(logs[i].second->contacts.size(), logs[i].first->triggers.size()) << cases[i].where;
+  }
 }
 
 // A checker volume carried along by code every frame still reports each body once.
@@ -194,6 +239,69 @@ TEST_F(EventsTest, TransformsMovedByCodeReachTheWorld) {
   EXPECT_EQ(hit.collider, cargo);
   EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
   EXPECT_NEAR(cargo->GetTransform().Position().z, 3.0f, 0.05f);
+}
+
+// The same ray cast again answers for the world as it is now: after each step
+// of a ball falling through it, and at once when the ball's collider goes.
+TEST_F(EventsTest, ARayCastAgainSeesEveryStepAndEveryChange) {
+  RigidBody* ball = Ball("Ball", {0, 4, 0}, 0.5f);
+  auto* sphere = ball->GetComponent<SphereCollider>();
+  int stepsHit = 0;
+  for (int step = 0; step < 60; ++step) {
+    RunSteps(1);
+    const float dy = ball->Position().y - 2;
+    if (std::abs(std::abs(dy) - 0.5f) < 0.02f) continue;  // grazing: either answer is fair
+    for (int again = 0; again < 2; ++again) {
+      RaycastHit hit;
+      const bool touched = Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10, LayerMask::Everything(), &hit);
+      ASSERT_EQ(touched, std::abs(dy) < 0.5f) << "step " << step << ", cast " << again;
+      if (!touched) continue;
+      EXPECT_EQ(hit.collider, sphere);
+      EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.25f - dy * dy), 0.02f) << "step " << step;
+      stepsHit += again;
+    }
+  }
+  EXPECT_GT(stepsHit, 0) << "the ball crossed the ray";
+
+  ball->GetTransform().SetPosition({0, 2, 0});
+  RunSteps(1);
+  ASSERT_TRUE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10));
+  sphere->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 10)) << "gone within the frame";
+}
+
+// A cast that asks only whether it hits answers as the one that asks what it
+// hits, whatever the layers, the reach and what stands in the way: a trough
+// mesh, a turned box, a trigger, a resting body.
+TEST_F(EventsTest, AYesOrNoRayAgreesWithTheNearestHit) {
+  auto* slide = Object("Slide", {0, 0, 0});
+  slide->SetLayer(Layers::NameToLayer("Ground"));
+  slide->AddComponent<MeshFilter>()->mesh = testsupport::Trough(20, 2, 2, 20);
+  slide->AddComponent<MeshCollider>();
+  // Above the trough, where the higher rays meet them and nothing else.
+  StaticBox("Crate", {3, 4.5f, 4}, {1, 1, 1})->GetTransform().SetRotation(glm::angleAxis(0.7f, Vec3(0, 1, 0)));
+  StaticBox("Gate", {0, 4.5f, 10}, {4, 2, 0.5f})->SetIsTrigger(true);
+  Ball("Ball", {-3, 4.5f, 6}, 0.5f)->SetUseGravity(false);
+  RunSteps(1);
+  const LayerMask masks[] = {LayerMask::Everything(), Layers::GetMask({"Ground"}), Layers::GetMask({"Racer"})};
+  const Vec3 along = glm::normalize(Vec3(0.3f, -1, 0.2f));
+  int hits = 0, misses = 0;
+  for (const LayerMask mask : masks)
+    for (const float height : {2.5f, 6.0f})
+      for (float x = -4; x <= 4; x += 0.5f)
+        for (float z = -1; z <= 21; z += 0.5f)
+          for (const float reach : {0.8f, 3.0f}) {
+            const Vec3 from{x, height, z};
+            const bool any = Physics::Raycast(from, along, reach, mask);  // first: the nearest would answer it too
+            RaycastHit hit;
+            const bool nearest = Physics::Raycast(from, along, reach, mask, &hit);
+            ASSERT_EQ(any, nearest)
+                << "from " << from.x << ", " << from.y << ", " << from.z << " reaching " << reach << ", mask "
+                << mask.value;
+            (nearest ? hits : misses)++;
+          }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 100);
 }
 
 // A body riding on another is carried by the step of the one below: its
