@@ -13,21 +13,32 @@ namespace {
 struct CanvasState {
   std::vector<Canvas*> shown;
   Vec4 insets{0};  // left, top, right, bottom
+  uint64_t changes = 0;
 };
 CanvasState& LocalCanvasState() { return EngineLocal<CanvasState>(); }
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::Shown() { return LocalCanvasState().shown; }
+uint64_t Canvas::ShownChanges() { return LocalCanvasState().changes; }
 
 void Canvas::SetSafeAreaInsets(float left, float top, float right, float bottom) {
   LocalCanvasState().insets = {std::max(left, 0.0f), std::max(top, 0.0f), std::max(right, 0.0f), std::max(bottom, 0.0f)};
 }
 
 // A scene torn down with its engine skips OnDisable; the list must not keep the canvas.
-Canvas::~Canvas() { std::erase(LocalCanvasState().shown, this); }
+Canvas::~Canvas() { Forget(); }
 
-void Canvas::OnEnable() { LocalCanvasState().shown.push_back(this); }
-void Canvas::OnDisable() { std::erase(LocalCanvasState().shown, this); }
+void Canvas::OnEnable() {
+  CanvasState& state = LocalCanvasState();
+  state.shown.push_back(this);
+  ++state.changes;
+}
+void Canvas::OnDisable() { Forget(); }
+
+void Canvas::Forget() {
+  CanvasState& state = LocalCanvasState();
+  if (std::erase(state.shown, this)) ++state.changes;
+}
 
 float Canvas::NearFadeAt(float depth, Vec2 fade) {
   if (fade.y <= fade.x) return depth > fade.x ? 1.0f : 0.0f;

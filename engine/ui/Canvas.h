@@ -8,6 +8,7 @@
 // every screen; then canvases draw in `sortOrder`, then in the order they were
 // shown; inside one, draw order is hierarchy order.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -42,12 +43,21 @@ class Canvas final : public Component {
   /// Window pixels per canvas unit for a window of `width` x `height`.
   float ScaleFor(int width, int height) const;
   /// From the latest layout.
-  float ScaleFactor() const { return scale_; }
+  float ScaleFactor() const {
+    RectTransform::SettleLayout();
+    return scale_;
+  }
   /// Pixels per unit glyphs and shapes are baked at: the scale itself on screen; for a
   /// world-space canvas, whose scale changes every frame, the nearest power of two
   /// (1/16 to 1), so a label rebakes only when its size halves or doubles.
-  float BakeScale() const { return bakeScale_; }
-  Vec2 Size() const { return size_; }
+  float BakeScale() const {
+    RectTransform::SettleLayout();
+    return bakeScale_;
+  }
+  Vec2 Size() const {
+    RectTransform::SettleLayout();
+    return size_;
+  }
   /// World-space: metres in front of the camera and the opacity the UI system gave it
   /// at the latest layout (near fade, keeping clear); 1 on screen.
   float Depth() const { return depth_; }
@@ -57,12 +67,17 @@ class Canvas final : public Component {
   float Slid() const { return slid_; }
   void SetSlid(float pixels) { slid_ = pixels; }
   /// The canvas rectangle its children lay out in (inside the safe area), canvas units.
-  UiRect SafeRect() const { return safeRect_; }
+  UiRect SafeRect() const {
+    RectTransform::SettleLayout();
+    return safeRect_;
+  }
 
   /// The platform's unsafe window edges in window pixels (notch, home bar).
   static void SetSafeAreaInsets(float left, float top, float right, float bottom);
   /// Shown canvases, in the order they were shown.
   static const std::vector<Canvas*>& Shown();
+  /// Counts canvases shown and hidden: a new value means a screen came or went.
+  static uint64_t ShownChanges();
 
   /// Works out scale, size and safe rectangle for the window (the UI system calls it).
   void Refresh(int width, int height);
@@ -75,6 +90,7 @@ class Canvas final : public Component {
   void OnDisable() override;
 
  private:
+  void Forget();  // off the shown list
   float scale_ = 1;
   float bakeScale_ = 1;
   float depth_ = 0;

@@ -52,6 +52,7 @@ void RectTransform::SetLayout(const UiRect& rect, const glm::mat3& matrix, float
 }
 
 UiRect RectTransform::ScreenRect() const {
+  SettleLayout();
   Vec2 lo(1e30f), hi(-1e30f);
   for (const Vec2 c : {rect_.min, rect_.max, Vec2(rect_.min.x, rect_.max.y), Vec2(rect_.max.x, rect_.min.y)}) {
     const Vec2 p = Vec2(matrix_ * Vec3(c, 1));
@@ -62,6 +63,7 @@ UiRect RectTransform::ScreenRect() const {
 }
 
 UiRect RectTransform::CanvasRect() const {
+  SettleLayout();
   const UiRect s = ScreenRect();
   const float scale = std::max(canvasScale_, 1e-6f);
   return {{s.min.x / scale, (screenHeight_ - s.max.y) / scale}, {s.max.x / scale, (screenHeight_ - s.min.y) / scale}};

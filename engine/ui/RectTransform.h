@@ -7,7 +7,9 @@
 // rotation apply about the pivot, so tweens of either kind move UI elements.
 //
 // The UI system lays elements out before it handles the pointer and before it
-// draws; Rect() and CanvasRect() hold the latest layout.
+// draws; Rect() and CanvasRect() hold the latest layout. In a run that draws
+// nothing it lays out only when something reads a result: the readers here
+// (and the canvases' and controls') bring a pending layout up to date first.
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -41,15 +43,24 @@ class RectTransform final : public Component {
   void Stretch(Vec2 min = Vec2(0), Vec2 max = Vec2(1));
 
   /// The element's rectangle in its own space (canvas units, origin at the pivot).
-  const UiRect& Rect() const { return rect_; }
+  const UiRect& Rect() const {
+    SettleLayout();
+    return rect_;
+  }
   /// Its bounds in canvas space (canvas units, origin at the canvas's bottom-left).
   UiRect CanvasRect() const;
   /// Its bounds in window pixels, origin top-left (what pointer positions use).
   UiRect ScreenRect() const;
   /// From the element's space to window pixels with y up (for the UI system).
-  const glm::mat3& Matrix() const { return matrix_; }
+  const glm::mat3& Matrix() const {
+    SettleLayout();
+    return matrix_;
+  }
   /// Window height at the latest layout (to flip pointer positions).
-  int ScreenHeight() const { return screenHeight_; }
+  int ScreenHeight() const {
+    SettleLayout();
+    return screenHeight_;
+  }
 
   /// Press feedback scale, multiplied about the pivot (Button).
   float feedbackScale = 1.0f;
@@ -59,7 +70,16 @@ class RectTransform final : public Component {
   /// For the canvas root: its rectangle and matrix are the canvas's.
   void SetLayout(const UiRect& rect, const glm::mat3& matrix, float canvasScale);
 
+  /// Runs the UI system's pending layout, if it put one off.
+  static void SettleLayout() {
+    if (layoutPending_) LayOutPending();
+  }
+
  private:
+  friend class UiSystem;
+  static void LayOutPending();  // in UiSystem.cpp
+  inline static bool layoutPending_ = false;
+
   UiRect rect_;
   glm::mat3 matrix_{1};
   float canvasScale_ = 1;

@@ -18,7 +18,10 @@ class Selectable : public Component {
   Ref<Graphic> targetGraphic;
 
   /// Interactable, shown, and no CanvasGroup above turns it off.
-  bool IsInteractable() const { return interactable && groupInteractable_ && IsActiveAndEnabled(); }
+  bool IsInteractable() const {
+    RectTransform::SettleLayout();  // the groups' say comes from the layout
+    return interactable && groupInteractable_ && IsActiveAndEnabled();
+  }
 
   // Pointer events from the UI system.
   virtual void OnPointerDown(Vec2 screen) {}

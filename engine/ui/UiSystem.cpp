@@ -48,7 +48,9 @@ UiClip Narrow(const UiClip& clip, const UiRect& r, const glm::mat3& m) {
 }  // namespace
 
 UiSystem::UiSystem() = default;
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+  if (layoutPending_) RectTransform::layoutPending_ = false;
+}
 
 UiSystem* UiSystem::Current() {
   Engine* e = Engine::Current();
@@ -63,6 +65,12 @@ UiRenderer& UiSystem::Renderer() {
 void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Draw(framebufferWidth, framebufferHeight); }
 
 void UiSystem::UpdateLayout(bool worldSpace) {
+  layoutPending_ = RectTransform::layoutPending_ = false;
+  ++layoutPasses_;
+  laidOutShownChanges_ = Canvas::ShownChanges();
+  laidOutControls_.clear();
+  const Engine* engine = Engine::Current();
+  remembersControls_ = engine && engine->Config().noRender;
   entries_.clear();
   canvases_.assign(Canvas::Shown().begin(), Canvas::Shown().end());
   // World-space labels belong to the scene: they draw under every screen, then by sort order.
@@ -201,6 +209,7 @@ void UiSystem::Visit(SceneObject& object, const Context& parent, Canvas& canvas,
       auto* control = static_cast<Selectable*>(comp);
       control->SetGroupInteractable(here.interactable);
       control->OnLayout();
+      if (remembersControls_) laidOutControls_.emplace_back(control);
     }
   }
   if (isRoot) {
@@ -262,6 +271,7 @@ const UiDrawList& UiSystem::BuildDrawList(float density) {
 }
 
 Graphic* UiSystem::Raycast(Vec2 screen) const {
+  RectTransform::SettleLayout();
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     Graphic* g = it->graphic;
     if (!it->blocks || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
@@ -295,12 +305,33 @@ void UiSystem::ApplySafeArea() {
   Canvas::SetSafeAreaInsets(a.left, a.top, a.right, a.bottom);
 }
 
+void UiSystem::DeferLayout() {
+  layoutPending_ = RectTransform::layoutPending_ = true;
+  // Controls still notice direct field writes every frame (a slider's range, a field's text).
+  for (size_t i = 0; i < laidOutControls_.size(); ++i)
+    if (Selectable* control = laidOutControls_[i].Get(); control && control->IsActiveAndEnabled()) control->OnLayout();
+}
+
+void RectTransform::LayOutPending() {
+  UiSystem* ui = UiSystem::Current();
+  if (ui && ui->layoutPending_)
+    ui->UpdateLayout(false);
+  else
+    layoutPending_ = false;  // another engine's, gone
+}
+
 void UiSystem::OnInput() {
   ApplySafeArea();
   InputState& input = Input::State();
-  // Every frame, drawn or not: controls notice direct field writes here. The
+  // Every frame before the pointer is routed: controls notice direct field
+  // writes here. With nothing drawn, the layout waits until something reads a
+  // rectangle, a hit or a canvas's scale, or a screen comes or goes. The
   // scene's labels hold no controls: they are laid out only when drawn.
-  UpdateLayout(false);
+  const Engine* engine = Engine::Current();
+  if (engine && engine->Config().noRender && Canvas::ShownChanges() == laidOutShownChanges_)
+    DeferLayout();
+  else
+    UpdateLayout(false);
   const Vec2 at = input.PointerPosition();
 
   if (input.PointerPressed()) {

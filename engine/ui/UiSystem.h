@@ -51,6 +51,8 @@ class UiSystem final : public Service {
   /// Lays out every shown canvas for the current screen size; `worldSpace` false
   /// leaves world-space canvases (labels in the scene, never touched) as they were.
   void UpdateLayout(bool worldSpace = true);
+  /// Layout passes so far (a run that draws nothing lays out only when asked).
+  uint64_t LayoutPasses() const { return layoutPasses_; }
   /// Lays out, rebuilds changed meshes and gathers the frame's draw list.
   /// `density`: framebuffer pixels per window pixel (text bakes at that size).
   const UiDrawList& BuildDrawList(float density = 1.0f);
@@ -84,6 +86,9 @@ class UiSystem final : public Service {
   /// moves `lowerLeft` (window pixels, y up) when the canvas slides clear.
   float KeepClear(Canvas& canvas, Vec2& lowerLeft, int height) const;
   Selectable* ControlFor(Graphic* hit) const;
+  /// With nothing drawn: the frame's layout waits for a reader (see OnInput).
+  void DeferLayout();
+  friend class RectTransform;
   /// What the layout does with components of this most-derived type, found once per type
   /// (comparing type names and casting costs more than the layout itself).
   enum class Role : uint8_t { Transform, Rect, Canvas, Group, Mask, Graphic, Control, Other };
@@ -98,6 +103,11 @@ class UiSystem final : public Service {
   std::array<uint16_t, 64> kindSlots_{};  // kinds_ index + 1 by the type's address, 0 when not yet seen
   std::vector<Canvas*> canvases_;
   std::vector<UiRect> keepClear_;  // window pixels, origin top-left
+  std::vector<Ref<Selectable>> laidOutControls_;  // the controls the latest layout reached
+  uint64_t layoutPasses_ = 0;
+  uint64_t laidOutShownChanges_ = ~uint64_t{0};  // Canvas::ShownChanges() at the latest layout
+  bool layoutPending_ = false;
+  bool remembersControls_ = false;  // a run that draws nothing: laidOutControls_ is kept
   Ref<Selectable> pressed_;
   Ref<InputField> focused_;
   UiMeshBuilder scratch_;
