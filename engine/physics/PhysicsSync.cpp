@@ -163,6 +163,12 @@ void PhysicsWorld::Impl::ApplyConstraints(PhysicsBodyRecord& b) {
   rb.activate(true);
 }
 
+void PhysicsWorld::Impl::MovePiece(btCollisionObject& o, const btTransform& pose) {
+  o.setWorldTransform(pose);
+  world->updateSingleAabb(&o);
+  o.setUserIndex3(o.getUpdateRevisionInternal());  // the step hands these bounds on as they are
+}
+
 void PhysicsWorld::Impl::SyncColliders() {
   walking.clear();
   if (topologyDirty) {
@@ -223,10 +229,7 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& c) {
       Vec3 p;
       Quat q;
       ShapePose(c, p, q);
-      if (IsFinite(p) && IsFinite(q)) {
-        c.object->setWorldTransform(ToBt(p, q));
-        world->updateSingleAabb(c.object.get());
-      }
+      if (IsFinite(p) && IsFinite(q)) MovePiece(*c.object, ToBt(p, q));
     }
   } else if (moved && !c.body->shapeDirty) {
     Vec3 p;
@@ -348,8 +351,7 @@ void PhysicsWorld::Impl::PullBodies() {
         Vec3 cp;
         Quat cq;
         ShapePose(*c, cp, cq);
-        c->object->setWorldTransform(ToBt(cp, cq));
-        world->updateSingleAabb(c->object.get());
+        MovePiece(*c->object, ToBt(cp, cq));
       }
       c->version = c->collider->GetTransform().Version();
     }

@@ -125,6 +125,8 @@ struct PhysicsWorld::Impl {
   // otherwise only the queued ones, in id order as Bullet saw them first.
   void SyncColliders();
   void SyncCollider(PhysicsColliderRecord& c);
+  // A static piece (a trigger) to a new pose, its bounds into the broadphase at once.
+  void MovePiece(btCollisionObject& o, const btTransform& pose);
   // Bodies marked changed into Bullet; with `stepping`, every kinematic body's move for the step.
   void SyncBodies(float dt, bool stepping);
   void StepKinematic(PhysicsBodyRecord& b, float dt);
