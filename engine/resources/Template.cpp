@@ -7,6 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Json.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
@@ -217,8 +218,8 @@ struct Builder {
 
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
                                                 std::string& error) {
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
+  Json json;
+  if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";
     return nullptr;
   }
