@@ -1,5 +1,6 @@
 #include "engine/platform/JsonReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -24,30 +25,94 @@ class Reader {
         return false;
       p_ += 3;
     }
-    if (!Value(out)) return false;
-    // Containers are filled here, without recursion: `open` holds the containers
-    // being filled, innermost last; a new value is only ever added to the innermost.
-    std::vector<Json*> open;
-    if (out.is_structured() && !Open(out, open)) return false;
-    while (!open.empty()) {
-      Json& container = *open.back();
+    // Without recursion: `open` holds the containers being read, innermost last;
+    // their items wait in `items_` (and members' names in `keys_`) until the
+    // container closes and is built at its final size in one go.
+    std::vector<Open> open;
+    Json value;
+    for (;;) {
       SkipSpace();
-      if (AtEnd()) return false;
-      const char c = *p_++;
-      if (c == (container.is_object() ? '}' : ']')) {
-        open.pop_back();
-        continue;
+      if (p_ == end_) return false;
+      if (*p_ == '{' || *p_ == '[') {
+        const bool object = *p_++ == '{';
+        SkipSpace();
+        if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+          ++p_;
+          value = object ? Json::object() : Json::array();
+        } else {
+          open.push_back({object, items_.size(), keys_.size()});
+          if (object && !Key()) return false;
+          continue;  // on to its first item
+        }
+      } else if (!Scalar(value)) {
+        return false;
       }
-      if (c != ',') return false;
-      Json* item = Next(container);
-      if (!item) return false;
-      if (item->is_structured() && !Open(*item, open)) return false;
+      // `value` is whole: it joins its container, and the containers it closes join theirs.
+      for (;;) {
+        if (open.empty()) {
+          out = std::move(value);
+          SkipSpace();
+          return AtEnd();
+        }
+        items_.push_back(std::move(value));
+        SkipSpace();
+        if (AtEnd()) return false;
+        const char c = *p_++;
+        const Open& innermost = open.back();
+        if (c == ',') {
+          if (innermost.object && !Key()) return false;
+          break;
+        }
+        if (c != (innermost.object ? '}' : ']')) return false;
+        value = Close(innermost);
+        open.pop_back();
+      }
     }
-    SkipSpace();
-    return AtEnd();
   }
 
  private:
+  struct Open {
+    bool object;
+    size_t firstItem, firstKey;
+  };
+
+  // The container whose items are the last ones read, built at its size.
+  Json Close(const Open& c) {
+    const auto first = items_.begin() + static_cast<std::ptrdiff_t>(c.firstItem);
+    if (!c.object) {
+      Json array = Json::array();
+      array.get_ptr<Json::array_t*>()->assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+      items_.erase(first, items_.end());
+      return array;
+    }
+    Json object = Json::object();
+    auto& members = *object.get_ptr<Json::object_t*>();
+    members.reserve(items_.size() - c.firstItem);
+    for (size_t i = c.firstItem, k = c.firstKey; i < items_.size(); ++i, ++k) {
+      auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == keys_[k]; });
+      if (same != members.end()) {
+        same->second = std::move(items_[i]);  // a repeated name keeps its first place and takes the last value
+      } else {
+        members.emplace_back(std::move(keys_[k]), std::move(items_[i]));
+      }
+    }
+    items_.erase(first, items_.end());
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(c.firstKey), keys_.end());
+    return object;
+  }
+
+  // A member's name and its colon.
+  bool Key() {
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"') return false;
+    keys_.emplace_back();
+    if (!String(keys_.back())) return false;
+    SkipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return true;
+  }
+
   unsigned char Byte() const { return static_cast<unsigned char>(*p_); }
   // The library's parser stops at a NUL byte as at the end of the text.
   bool AtEnd() const { return p_ == end_ || *p_ == '\0'; }
@@ -56,56 +121,9 @@ class Reader {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
 
-  // After an opening bracket (already read into `j` as an empty container): its
-  // first item, or its closing bracket.
-  bool Open(Json& j, std::vector<Json*>& open) {
-    SkipSpace();
-    if (AtEnd()) return false;
-    if (*p_ == (j.is_object() ? '}' : ']')) {
-      ++p_;
-      return true;
-    }
-    open.push_back(&j);
-    Json* item = Next(j);
-    if (!item) return false;
-    return !item->is_structured() || Open(*item, open);
-  }
-
-  // One more item of `container` (an object's member is "key": value); a
-  // container item is left empty for the caller to fill.
-  Json* Next(Json& container) {
-    if (container.is_array()) {
-      Json value;
-      if (!Value(value)) return nullptr;
-      auto& items = *container.get_ptr<Json::array_t*>();
-      items.push_back(std::move(value));
-      return &items.back();
-    }
-    SkipSpace();
-    std::string key;
-    if (p_ == end_ || *p_ != '"' || !String(key)) return nullptr;
-    SkipSpace();
-    if (p_ == end_ || *p_ != ':') return nullptr;
-    ++p_;
-    Json value;
-    if (!Value(value)) return nullptr;
-    auto& members = *container.get_ptr<Json::object_t*>();
-    for (auto& member : members)
-      if (member.first == key) {  // a repeated key keeps its first place and takes the last value
-        member.second = std::move(value);
-        return &member.second;
-      }
-    members.emplace_back(std::move(key), std::move(value));
-    return &members.back().second;
-  }
-
-  // A scalar, or an empty array or object (its items are read by the caller).
-  bool Value(Json& out) {
-    SkipSpace();
-    if (p_ == end_) return false;
+  // A string, number, true, false or null.
+  bool Scalar(Json& out) {
     switch (*p_) {
-      case '{': ++p_; out = Json::object(); return true;
-      case '[': ++p_; out = Json::array(); return true;
       case '"': {
         std::string s;
         if (!String(s)) return false;
@@ -306,6 +324,8 @@ class Reader {
 
   const char* p_;
   const char* end_;
+  std::vector<Json> items_;
+  std::vector<std::string> keys_;
 };
 
 }  // namespace
