@@ -38,7 +38,7 @@ class Reader {
         SkipSpace();
         if (p_ != end_ && *p_ == (object ? '}' : ']')) {
           ++p_;
-          value = object ? Json::object() : Json::array();
+          value = Json(object ? Json::value_t::object : Json::value_t::array);
         } else {
           open.push_back({object, items_.size(), keys_.size()});
           if (object && !Key()) return false;
@@ -80,12 +80,12 @@ class Reader {
   Json Close(const Open& c) {
     const auto first = items_.begin() + static_cast<std::ptrdiff_t>(c.firstItem);
     if (!c.object) {
-      Json array = Json::array();
+      Json array(Json::value_t::array);
       array.get_ptr<Json::array_t*>()->assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
       items_.erase(first, items_.end());
       return array;
     }
-    Json object = Json::object();
+    Json object(Json::value_t::object);
     auto& members = *object.get_ptr<Json::object_t*>();
     members.reserve(items_.size() - c.firstItem);
     for (size_t i = c.firstItem, k = c.firstKey; i < items_.size(); ++i, ++k) {

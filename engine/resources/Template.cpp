@@ -134,7 +134,7 @@ class Parser {
     // The values move into the spec first, so that prepared values can point
     // into it; then each member is judged in the template's order, and the first
     // fault found is the one reported.
-    auto fields = std::make_shared<Json>(Json::object());
+    auto fields = std::make_shared<Json>(Json::value_t::object);
     const Json* enabled = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "type") continue;
