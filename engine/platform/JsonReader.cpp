@@ -189,9 +189,14 @@ class Reader {
       }
     }
     double v = 0;
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::from_chars(start, p_, v);
-    if (ec != std::errc() || end != p_) {
-      // Out of range: the C library rounds a tiny number to zero or a subnormal as
+    const bool read = ec == std::errc() && end == p_;
+#else
+    const bool read = false;  // libc++ before 14 (the browser build's) reads only integers this way
+#endif
+    if (!read) {
+      // Out of range (or not read above): the C library rounds a tiny number to zero or a subnormal as
       // the library's parser does; a huge one comes back infinite and is refused.
       const std::string digits(start, p_);
       v = std::strtod(digits.c_str(), nullptr);
