@@ -1,6 +1,7 @@
 #include "engine/platform/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,13 @@
 namespace engine {
 
 namespace {
+
+// Bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 class Reader {
  public:
@@ -281,7 +289,7 @@ class Reader {
     ++p_;
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && Byte() >= 0x20 && Byte() < 0x80) ++p_;
+      while (p_ != end_ && kPlain[Byte()]) ++p_;
       out.append(run, p_);
       if (p_ == end_) return false;
       const unsigned char c = Byte();
