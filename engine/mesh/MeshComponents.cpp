@@ -22,7 +22,7 @@ std::shared_ptr<const MeshDescription> FieldCodec<MeshDescription>::Prepare(cons
                                                                              std::string& why) {
   MeshHandle mesh = MeshLibrary::Build(*j, why);
   if (!mesh) return nullptr;
-  return std::make_shared<const MeshDescription>(MeshDescription{j, std::move(mesh)});
+  return std::make_shared<const MeshDescription>(MeshDescription{j, mesh});
 }
 
 Json FieldCodec<MeshDescription>::Write(const MeshDescription& v) { return v.json ? *v.json : Json(); }
@@ -32,7 +32,8 @@ void RegisterMeshComponents() {
       "mesh",
       [](MeshFilter& f, MeshDescription d) {
         std::string error;
-        f.mesh = d.mesh ? d.mesh : d.json ? MeshLibrary::Build(*d.json, error) : MeshHandle();
+        MeshHandle built = d.mesh.lock();
+        f.mesh = built ? std::move(built) : d.json ? MeshLibrary::Build(*d.json, error) : MeshHandle();
         if (!f.mesh) Log::Warning("MeshFilter: " + error);
         f.description = std::move(d.json);
       },

@@ -13,7 +13,9 @@ namespace engine {
 /// Shared with the MeshFilter it is read into: a description is never copied.
 struct MeshDescription {
   std::shared_ptr<const Json> json;
-  MeshHandle mesh;  // built from `json` when the template loaded; null when not built yet
+  // Built from `json` when the template loaded. Not held: a cached template
+  // keeps no mesh alive, so meshes still follow what is loaded (an expired one is built again).
+  std::weak_ptr<const MeshData> mesh;
 };
 
 template <>

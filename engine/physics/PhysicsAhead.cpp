@@ -28,7 +28,7 @@ void Walk(const Template::Node& node, const Vec3& parentScale, const ComponentTy
   if (f)
     for (const Template::FieldValue& v : f->values)
       if (v.field->name == "mesh" && v.prepared)  // built when the template loaded
-        if (const MeshHandle& mesh = static_cast<const MeshDescription*>(v.prepared.get())->mesh)
+        if (const MeshHandle mesh = static_cast<const MeshDescription*>(v.prepared.get())->mesh.lock())
           BuildMeshShapeAhead(mesh, glm::abs(scale));
   for (const auto& child : node.children) Walk(child, scale, collider, filter);
 }
