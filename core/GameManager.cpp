@@ -101,9 +101,6 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   loadedStage_ = played;
   if (!level) return nullptr;
   loadedLevel_ = level;
-  // The slide's collision trees build on workers while the level is instantiated;
-  // the first physics step picks them up (a level prepared ahead has them already).
-  engine::Physics::BuildCollidersAhead(*level);
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }
 
