@@ -18,6 +18,13 @@ void FieldCodec<MeshDescription>::Read(const Json& j, MeshDescription& v, FieldC
   v.json = std::make_shared<const Json>(j);
 }
 
+std::shared_ptr<const MeshDescription> FieldCodec<MeshDescription>::Prepare(const std::shared_ptr<const Json>& j,
+                                                                             std::string& why) {
+  MeshHandle mesh = MeshLibrary::Build(*j, why);
+  if (!mesh) return nullptr;
+  return std::make_shared<const MeshDescription>(MeshDescription{j, mesh});
+}
+
 Json FieldCodec<MeshDescription>::Write(const MeshDescription& v) { return v.json ? *v.json : Json(); }
 
 void RegisterMeshComponents() {
@@ -25,11 +32,12 @@ void RegisterMeshComponents() {
       "mesh",
       [](MeshFilter& f, MeshDescription d) {
         std::string error;
-        f.mesh = d.json ? MeshLibrary::Build(*d.json, error) : MeshHandle();
+        MeshHandle built = d.mesh.lock();
+        f.mesh = built ? std::move(built) : d.json ? MeshLibrary::Build(*d.json, error) : MeshHandle();
         if (!f.mesh) Log::Warning("MeshFilter: " + error);
         f.description = std::move(d.json);
       },
-      [](const MeshFilter& f) { return MeshDescription{f.description}; });
+      [](const MeshFilter& f) { return MeshDescription{f.description, f.mesh}; });
 }
 
 }  // namespace engine

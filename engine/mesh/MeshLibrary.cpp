@@ -1,12 +1,10 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,27 +42,24 @@ struct MeshCache {
 MeshCache& Meshes() { return EngineLocal<MeshCache>(); }
 
 // A text equal for equal descriptions whatever their member order (members
-// sorted by name), and different for different ones: lengths go before names
-// and strings, numbers are kept exactly, integers apart from the others.
-// Fractional numbers go in as their eight bytes: scenery lists thousands of
-// them, and writing each out as text was most of the cost of a level's meshes.
+// sorted by name), and different for different ones: every value opens with a
+// letter for its kind and numbers go in as their eight bytes, so that values
+// need no separators; lengths go before names and strings. Scenery lists
+// thousands of numbers: each is one append.
+template <class T>
+void AppendBytes(char kind, T value, std::string& out) {
+  char bytes[1 + sizeof value];
+  bytes[0] = kind;
+  std::memcpy(bytes + 1, &value, sizeof value);
+  out.append(bytes, sizeof bytes);
+}
+
+void AppendText(const std::string& text, std::string& out) {
+  AppendBytes('s', static_cast<uint64_t>(text.size()), out);
+  out += text;
+}
+
 void AppendKey(const Json& j, std::string& out) {
-  char number[32];
-  auto append = [&](const auto& value) {
-    if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>) {
-      const double exact = value;
-      std::memcpy(number, &exact, sizeof exact);
-      out.append(number, sizeof exact);
-    } else {
-      const auto end = std::to_chars(number, number + sizeof number, value).ptr;
-      out.append(number, end);
-    }
-  };
-  auto appendText = [&](const std::string& text) {
-    append(text.size());
-    out += ':';
-    out += text;
-  };
   switch (j.type()) {
     case Json::value_t::object: {
       std::vector<std::pair<const std::string*, const Json*>> members;
@@ -73,7 +68,7 @@ void AppendKey(const Json& j, std::string& out) {
       std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
       out += '{';
       for (const auto& [name, value] : members) {
-        appendText(*name);
+        AppendText(*name, out);
         AppendKey(*value, out);
       }
       out += '}';
@@ -81,16 +76,13 @@ void AppendKey(const Json& j, std::string& out) {
     }
     case Json::value_t::array:
       out += '[';
-      for (const Json& v : j) {
-        AppendKey(v, out);
-        out += ',';
-      }
+      for (const Json& v : j) AppendKey(v, out);
       out += ']';
       return;
-    case Json::value_t::string: out += 's'; appendText(j.get_ref<const std::string&>()); return;
-    case Json::value_t::number_integer: out += 'i'; append(j.get<int64_t>()); return;
-    case Json::value_t::number_unsigned: out += 'u'; append(j.get<uint64_t>()); return;
-    case Json::value_t::number_float: out += 'f'; append(j.get<double>()); return;
+    case Json::value_t::string: AppendText(j.get_ref<const std::string&>(), out); return;
+    case Json::value_t::number_integer: AppendBytes('i', j.get<int64_t>(), out); return;
+    case Json::value_t::number_unsigned: AppendBytes('u', j.get<uint64_t>(), out); return;
+    case Json::value_t::number_float: AppendBytes('f', j.get<double>(), out); return;
     case Json::value_t::boolean: out += j.get<bool>() ? 'T' : 'F'; return;
     default: out += 'n'; return;
   }
@@ -130,6 +122,7 @@ MeshHandle MeshLibrary::Build(const Json& description, std::string& error) {
   }
   // Member order must not split identical meshes.
   std::string key;
+  key.reserve(256);
   AppendKey(description, key);
   {
     MeshCache& cache = Meshes();

@@ -1,12 +1,11 @@
 // Physics::BuildCollidersAhead: the collision trees of a template's mesh
 // colliders, started before the template is instantiated.
 
+#include "engine/mesh/MeshDescription.h"
 #include "engine/mesh/MeshFilter.h"
-#include "engine/mesh/MeshLibrary.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsShapes.h"
-#include "engine/platform/Json.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -26,10 +25,11 @@ void Walk(const Template::Node& node, const Vec3& parentScale, const ComponentTy
   const Vec3 scale = parentScale * node.scale;
   const Template::ComponentSpec* c = SpecOf(node, collider);
   const Template::ComponentSpec* f = c && c->enabled ? SpecOf(node, filter) : nullptr;
-  if (f && f->fields->contains("mesh")) {
-    std::string error;
-    if (MeshHandle mesh = MeshLibrary::Build(f->fields->at("mesh"), error)) BuildMeshShapeAhead(mesh, glm::abs(scale));
-  }
+  if (f)
+    for (const Template::FieldValue& v : f->values)
+      if (v.field->name == "mesh" && v.prepared)  // built when the template loaded
+        if (const MeshHandle mesh = static_cast<const MeshDescription*>(v.prepared.get())->mesh.lock())
+          BuildMeshShapeAhead(mesh, glm::abs(scale));
   for (const auto& child : node.children) Walk(child, scale, collider, filter);
 }
 

@@ -73,10 +73,19 @@ std::optional<std::string> Resources::ReadFile(std::string_view path, std::strin
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // Read in one go at the file's size (a level is a few hundred kilobytes); a
+  // file that grows meanwhile is read to its end all the same.
+  std::string text(static_cast<size_t>(std::filesystem::file_size(file, ec)), '\0');
+  if (ec) text.clear();
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
+  return text;
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {

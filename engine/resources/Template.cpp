@@ -7,6 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Json.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
@@ -130,22 +131,43 @@ class Parser {
     Template::ComponentSpec spec;
     spec.type = type;
     spec.pointer = at;
-    Json fields = Json::object();
+    // The values move into the spec first, so that prepared values can point
+    // into it; then each member is judged in the template's order, and the first
+    // fault found is the one reported.
+    auto fields = std::make_shared<Json>(Json::value_t::object);
+    const Json* enabled = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "type") continue;
+      if (it.key() == "enabled") {
+        enabled = &it.value();
+        continue;
+      }
+      fields->emplace(it.key(), std::move(it.value()));
+    }
+    auto field = fields->begin();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       const auto here = [&] { return at + "/" + key; };
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!it.value().is_boolean()) return Fail(here(), "expected true or false");
-        spec.enabled = it.value().get<bool>();
+        if (!enabled->is_boolean()) return Fail(here(), "expected true or false");
+        spec.enabled = enabled->get<bool>();
         continue;
       }
-      const FieldInfo* field = type->FindField(key);
-      if (!field) return Fail(here(), "\"" + typeName + "\" has no field \"" + key + "\"");
-      if (auto why = field->check(it.value()); !why.empty()) return Fail(here(), why);
-      fields.emplace(key, std::move(it.value()));
+      const Json& value = (field++).value();
+      const FieldInfo* info = type->FindField(key);
+      if (!info) return Fail(here(), "\"" + typeName + "\" has no field \"" + key + "\"");
+      Template::FieldValue checked{info, &value, nullptr};
+      if (info->prepare) {
+        std::string why;
+        checked.prepared = info->prepare(std::shared_ptr<const Json>(fields, &value), why);
+        if (!checked.prepared) return Fail(here(), why.empty() ? "cannot be used" : why);
+      } else if (auto why = info->check(value); !why.empty()) {
+        return Fail(here(), why);
+      }
+      spec.values.push_back(std::move(checked));
     }
-    spec.fields = std::make_shared<const Json>(std::move(fields));
+    spec.fields = std::move(fields);
     node.components.push_back(std::move(spec));
     return true;
   }
@@ -217,8 +239,8 @@ struct Builder {
 
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
                                                 std::string& error) {
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
+  Json json;
+  if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";
     return nullptr;
   }
@@ -308,15 +330,18 @@ SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
   } done;
   Builder b{scene, {}, {}};
   SceneObject* root = b.Build(root_, parent, true);
-  for (auto& [component, spec] : b.pending) {
-    FieldContext ctx;
-    ctx.ids = &b.ids;
-    ctx.file = file_;
-    for (auto it = spec->fields->begin(); it != spec->fields->end(); ++it) {
-      ctx.pointer = spec->pointer + "/" + it.key();
-      spec->type->FindField(it.key())->read(*component, it.value(), ctx);
+  FieldContext ctx;
+  ctx.ids = &b.ids;
+  ctx.file = file_;
+  for (auto& [component, spec] : b.pending)
+    for (const FieldValue& v : spec->values) {
+      if (v.prepared) {
+        v.field->setPrepared(*component, v.prepared.get());
+        continue;
+      }
+      ctx.pointer.assign(spec->pointer).append("/").append(v.field->name);
+      v.field->read(*component, *v.value, ctx);
     }
-  }
   root->templateFile = file_;
   root->SetActive(root_.active);
   return root;

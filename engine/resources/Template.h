@@ -26,13 +26,21 @@ class Scene;
 class SceneObject;
 class Transform;
 struct ComponentTypeInfo;
+struct FieldInfo;
 
 class Template {
  public:
+  /// One field's validated value, its type's field looked up once.
+  struct FieldValue {
+    const FieldInfo* field = nullptr;
+    const Json* value = nullptr;              // inside the component's `fields`
+    std::shared_ptr<const void> prepared;     // the field's prepared value, for fields that prepare
+  };
   struct ComponentSpec {
     const ComponentTypeInfo* type = nullptr;
     bool enabled = true;
     std::shared_ptr<const Json> fields;  // validated field values by name (an object)
+    std::vector<FieldValue> values;      // the same, in template order, as instances set them
     std::string pointer;  // JSON location, for messages
   };
   struct Node {

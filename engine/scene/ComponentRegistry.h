@@ -28,6 +28,13 @@ struct FieldInfo {
   std::function<std::string(const Json&)> check;
   std::function<void(Component&, const Json&, FieldContext&)> read;
   std::function<Json(const Component&)> write;
+  /// For values costly to decode (a mesh description), when the field's codec has
+  /// a Prepare: run once when the template loads, in place of `check` (null and a
+  /// reason when the value does not fit); every instantiation then sets the field
+  /// from the prepared value with `setPrepared`, not from the JSON. `value` points
+  /// into the template, which it keeps alive. Empty for other fields.
+  std::function<std::shared_ptr<const void>(const std::shared_ptr<const Json>& value, std::string& why)> prepare;
+  std::function<void(Component&, const void* prepared)> setPrepared;
 };
 
 struct ComponentTypeInfo {
@@ -68,6 +75,12 @@ class ComponentTypeBuilder {
       set(static_cast<T&>(c), std::move(value));
     };
     f.write = [get](const Component& c) { return FieldCodec<F>::Write(get(static_cast<const T&>(c))); };
+    if constexpr (requires(const std::shared_ptr<const Json>& j, std::string& why) { FieldCodec<F>::Prepare(j, why); }) {
+      f.prepare = [](const std::shared_ptr<const Json>& j, std::string& why) -> std::shared_ptr<const void> {
+        return FieldCodec<F>::Prepare(j, why);
+      };
+      f.setPrepared = [set](Component& c, const void* prepared) { set(static_cast<T&>(c), *static_cast<const F*>(prepared)); };
+    }
     info_->fields.push_back(std::move(f));
     return *this;
   }

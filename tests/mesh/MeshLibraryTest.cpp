@@ -213,4 +213,27 @@ TEST_F(MeshTemplates, MeshFilterBuildsItsDescriptionAndRejectsBadOnesAtLoad) {
   EXPECT_NE(error.find("Bad.json: /components/0/mesh: ramp: width"), std::string::npos) << error;
 }
 
+// A loaded template prepares its meshes once, for all its instances, but keeps
+// none alive: memory follows what is instantiated, and a mesh released since
+// the template loaded is built again.
+TEST_F(MeshTemplates, ATemplateSharesItsMeshesWithItsInstancesButKeepsNoneAlive) {
+  std::string error;
+  auto t = Template::Parse(R"({"components": [{"type": "MeshFilter", "mesh": {"shape": "disc", "radius": 0.77}}]})",
+                           "Disc.json", error);
+  ASSERT_TRUE(t) << error;
+  SceneObject* first = t->Instantiate(scene());
+  SceneObject* second = t->Instantiate(scene());
+  EXPECT_EQ(first->GetComponent<MeshFilter>()->mesh, second->GetComponent<MeshFilter>()->mesh);
+  EXPECT_EQ(first->GetComponent<MeshFilter>()->description, second->GetComponent<MeshFilter>()->description)
+      << "instances share the template's description";
+  scene().Destroy(first);
+  scene().Destroy(second);
+  RunFrames(1);
+  MeshLibrary::ReleaseUnused();
+  EXPECT_EQ(MeshLibrary::CachedCount(), 0u) << "the template holds no mesh";
+  const MeshHandle again = t->Instantiate(scene())->GetComponent<MeshFilter>()->mesh;
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again, Build({{"shape", "disc"}, {"radius", 0.77}}));
+}
+
 }  // namespace
