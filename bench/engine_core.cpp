@@ -8,6 +8,7 @@
 
 #include "core/UserData.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"

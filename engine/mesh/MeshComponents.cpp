@@ -18,7 +18,7 @@ void FieldCodec<MeshDescription>::Read(const Json& j, MeshDescription& v, FieldC
   v.json = std::make_shared<const Json>(j);
 }
 
-Json FieldCodec<MeshDescription>::Write(const MeshDescription& v) { return v.json ? *v.json : Json(); }
+void FieldCodec<MeshDescription>::Write(const MeshDescription& v, Json& out) { out = v.json ? *v.json : Json(); }
 
 void RegisterMeshComponents() {
   ComponentRegistry::Instance().Register<MeshFilter>("MeshFilter").Property<MeshDescription>(

@@ -18,7 +18,7 @@ template <>
 struct FieldCodec<MeshDescription> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, MeshDescription& v, FieldContext&);
-  static Json Write(const MeshDescription& v);
+  static void Write(const MeshDescription& v, Json& out);
 };
 
 /// Registers MeshFilter (field "mesh": a description) for templates. Idempotent.

@@ -7,8 +7,9 @@
 //       .Field("anim", &PlayerMovement::anim);
 //
 // This header names JSON only, so the many files that look types up stay cheap to
-// build. Code that registers fields includes FieldCodecs.h too: Field and Property
-// reach the codecs' bodies, which read and write whole JSON values.
+// build. Code that registers fields includes FieldCodecs.h too, for the codecs of
+// numbers, lists and references; it needs the JSON library only if it parses or
+// builds values itself.
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ struct FieldInfo {
   std::string name;
   std::function<std::string(const Json&)> check;
   std::function<void(Component&, const Json&, FieldContext&)> read;
-  std::function<Json(const Component&)> write;
+  std::function<void(const Component&, Json&)> write;
 };
 
 struct ComponentTypeInfo {
@@ -51,7 +52,7 @@ class ComponentTypeBuilder {
     f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
       FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
     };
-    f.write = [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); };
+    f.write = [member](const Component& c, Json& out) { FieldCodec<F>::Write(static_cast<const T&>(c).*member, out); };
     info_->fields.push_back(std::move(f));
     return *this;
   }
@@ -67,7 +68,7 @@ class ComponentTypeBuilder {
       FieldCodec<F>::Read(j, value, ctx);
       set(static_cast<T&>(c), std::move(value));
     };
-    f.write = [get](const Component& c) { return FieldCodec<F>::Write(get(static_cast<const T&>(c))); };
+    f.write = [get](const Component& c, Json& out) { FieldCodec<F>::Write(get(static_cast<const T&>(c)), out); };
     info_->fields.push_back(std::move(f));
     return *this;
   }
