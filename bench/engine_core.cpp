@@ -13,6 +13,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldCodecs.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -21,6 +21,7 @@
 #include "engine/platform/SocialSdk.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
