@@ -7,6 +7,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldCodecs.h"

@@ -8,10 +8,12 @@
 
 #include "core/UserData.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldCodecs.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -36,6 +36,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "engine/loop/Engine.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

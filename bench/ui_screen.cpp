@@ -17,6 +17,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SaveFolder.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 
 void GameManager::Start() {

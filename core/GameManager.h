@@ -9,12 +9,16 @@
 
 #include "core/Singleton.h"
 #include "core/UserData.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/Template.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
 
+namespace engine {
+class Camera;
+class Template;
+template <class T>
+class LoadRequest;
+}  // namespace engine
 class CameraMovement;
 class LevelController;
 class ScreenOptimizer;

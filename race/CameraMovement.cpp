@@ -5,6 +5,7 @@
 #include "engine/tween/Tweens.h"
 #include "race/FinishLine.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 
 using engine::Vec3;
 

@@ -20,7 +20,7 @@ std::string engine::FieldCodec<TemplateRef>::Check(const Json& j) {
   return j.is_string() ? "" : "expected a template path";
 }
 
-engine::Json engine::FieldCodec<TemplateRef>::Write(const TemplateRef& v) { return v.path; }
+void engine::FieldCodec<TemplateRef>::Write(const TemplateRef& v, engine::Json& out) { out = v.path; }
 
 void engine::FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, FieldContext& ctx) {
   v.path = j.get<std::string>();

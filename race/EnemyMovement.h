@@ -58,6 +58,6 @@ template <>
 struct FieldCodec<TemplateRef> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, TemplateRef& v, FieldContext& ctx);
-  static Json Write(const TemplateRef& v);
+  static void Write(const TemplateRef& v, Json& out);
 };
 }  // namespace engine

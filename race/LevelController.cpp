@@ -1,8 +1,13 @@
 #include "race/LevelController.h"
 
 #include "core/GameManager.h"
+#include "engine/render/MeshRenderer.h"
+#include "race/EnemyMovement.h"
+#include "race/FinishLine.h"
+#include "race/PlayerMovement.h"
 #include "race/RaceEvents.h"
 #include "race/RankText.h"
+#include "race/Slide.h"
 
 void LevelController::Init() {
   engine::SceneObject& root = GetObject();

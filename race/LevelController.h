@@ -5,13 +5,17 @@
 
 #include <vector>
 
-#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "race/EnemyMovement.h"
-#include "race/FinishLine.h"
-#include "race/PlayerMovement.h"
 #include "race/RankLabels.h"
-#include "race/Slide.h"
+
+namespace engine {
+class MeshRenderer;
+}
+class EnemyMovement;
+class FinishLine;
+class PlayerMovement;
+class Slide;
 
 class LevelController : public engine::Component {
  public:

@@ -4,7 +4,9 @@
 #include "core/GameManager.h"
 #include "engine/scene/Scene.h"
 #include "race/CameraMovement.h"
+#include "race/FinishLine.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "race/ResourceManager.h"
 
 void ConnectRaceToGameFlow() {

@@ -8,7 +8,9 @@
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "race/EnemyMovement.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/render/Camera.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "services/AudioManager.h"
 #include "services/ScreenOptimizer.h"
 #include "ui/UIManager.h"

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "race/RankText.h"
 #include "ui/UIManager.h"
 #include "ui/UIPause.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/Json.h"
 #include "engine/scene/StructCodec.h"
 
 namespace engine {
@@ -45,7 +46,9 @@ std::string FieldCodec<AnimProperty>::Check(const Json& j) {
 void FieldCodec<AnimProperty>::Read(const Json& j, AnimProperty& v, FieldContext&) {
   NamedEnumCodec<AnimProperty>::Read(j, v, PropertyNames());
 }
-Json FieldCodec<AnimProperty>::Write(AnimProperty v) { return NamedEnumCodec<AnimProperty>::Write(v, PropertyNames()); }
+void FieldCodec<AnimProperty>::Write(AnimProperty v, Json& out) {
+  NamedEnumCodec<AnimProperty>::Write(v, out, PropertyNames());
+}
 
 std::string FieldCodec<AnimKey>::Check(const Json& j) {
   const char* expected = "expected a key [time, value] with a value of [x, y, z] or one number";
@@ -58,8 +61,8 @@ void FieldCodec<AnimKey>::Read(const Json& j, AnimKey& v, FieldContext&) {
   v.value = j[1].is_number() ? Vec3(j[1].get<float>())
                              : Vec3(j[1][0].get<float>(), j[1][1].get<float>(), j[1][2].get<float>());
 }
-Json FieldCodec<AnimKey>::Write(const AnimKey& v) {
-  return Json::array({v.time, Json::array({v.value.x, v.value.y, v.value.z})});
+void FieldCodec<AnimKey>::Write(const AnimKey& v, Json& out) {
+  out = Json::array({v.time, Json::array({v.value.x, v.value.y, v.value.z})});
 }
 
 template <>

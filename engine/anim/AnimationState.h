@@ -48,26 +48,26 @@ template <>
 struct FieldCodec<AnimProperty> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, AnimProperty& v, FieldContext&);
-  static Json Write(AnimProperty v);
+  static void Write(AnimProperty v, Json& out);
 };
 template <>
 struct FieldCodec<AnimKey> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, AnimKey& v, FieldContext&);
-  static Json Write(const AnimKey& v);
+  static void Write(const AnimKey& v, Json& out);
 };
 // Read through their StructLayout in AnimationState.cpp.
 template <>
 struct FieldCodec<AnimTrack> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, AnimTrack& v, FieldContext& ctx);
-  static Json Write(const AnimTrack& v);
+  static void Write(const AnimTrack& v, Json& out);
 };
 template <>
 struct FieldCodec<AnimState> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, AnimState& v, FieldContext& ctx);
-  static Json Write(const AnimState& v);
+  static void Write(const AnimState& v, Json& out);
 };
 
 }  // namespace engine

@@ -175,6 +175,6 @@ void FieldCodec<AudioClipHandle>::Read(const Json& j, AudioClipHandle& v, FieldC
   v = j.is_string() && !j.get<std::string>().empty() ? Audio::LoadClip(j.get<std::string>()) : nullptr;
 }
 
-Json FieldCodec<AudioClipHandle>::Write(const AudioClipHandle& v) { return v ? Json(v->Path()) : Json(nullptr); }
+void FieldCodec<AudioClipHandle>::Write(const AudioClipHandle& v, Json& out) { out = v ? Json(v->Path()) : Json(nullptr); }
 
 }  // namespace engine

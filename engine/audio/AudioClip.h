@@ -56,7 +56,7 @@ template <>
 struct FieldCodec<AudioClipHandle> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, AudioClipHandle& v, FieldContext& ctx);
-  static Json Write(const AudioClipHandle& v);
+  static void Write(const AudioClipHandle& v, Json& out);
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/platform/SaveFolder.h"
 #include "engine/platform/SocialSdk.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

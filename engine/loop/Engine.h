@@ -17,9 +17,10 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Prefs.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
+
+class Scene;
 
 /// Something that feeds input each frame (platform events, a script, the autopilot).
 class InputSource {

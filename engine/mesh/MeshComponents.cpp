@@ -25,7 +25,7 @@ std::shared_ptr<const MeshDescription> FieldCodec<MeshDescription>::Prepare(cons
   return std::make_shared<const MeshDescription>(MeshDescription{j, mesh});
 }
 
-Json FieldCodec<MeshDescription>::Write(const MeshDescription& v) { return v.json ? *v.json : Json(); }
+void FieldCodec<MeshDescription>::Write(const MeshDescription& v, Json& out) { out = v.json ? *v.json : Json(); }
 
 void RegisterMeshComponents() {
   ComponentRegistry::Instance().Register<MeshFilter>("MeshFilter").Property<MeshDescription>(

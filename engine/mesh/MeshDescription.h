@@ -22,7 +22,7 @@ template <>
 struct FieldCodec<MeshDescription> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, MeshDescription& v, FieldContext&);
-  static Json Write(const MeshDescription& v);
+  static void Write(const MeshDescription& v, Json& out);
   /// Builds the mesh once, when the template loads: its instances share the
   /// description and the mesh without copying or keying them again.
   static std::shared_ptr<const MeshDescription> Prepare(const std::shared_ptr<const Json>& j, std::string& why);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/Json.h"
 #include "engine/scene/StructCodec.h"
 
 namespace engine {
@@ -129,8 +130,8 @@ std::string FieldCodec<FloatRange>::Check(const Json& j) {
 void FieldCodec<FloatRange>::Read(const Json& j, FloatRange& v, FieldContext&) {
   v = j.is_number() ? FloatRange(j.get<float>()) : FloatRange(j[0].get<float>(), j[1].get<float>());
 }
-Json FieldCodec<FloatRange>::Write(const FloatRange& v) {
-  return v.min == v.max ? Json(v.min) : Json::array({v.min, v.max});
+void FieldCodec<FloatRange>::Write(const FloatRange& v, Json& out) {
+  out = v.min == v.max ? Json(v.min) : Json::array({v.min, v.max});
 }
 
 std::string FieldCodec<ColorChoice>::Check(const Json& j) {
@@ -146,10 +147,9 @@ void FieldCodec<ColorChoice>::Read(const Json& j, ColorChoice& v, FieldContext&)
     for (const auto& c : j) v.colors.push_back(ReadColor(c));
   }
 }
-Json FieldCodec<ColorChoice>::Write(const ColorChoice& v) {
-  Json out = Json::array();
-  for (const auto& c : v.colors) out.push_back(FieldCodec<Color>::Write(c));
-  return out;
+void FieldCodec<ColorChoice>::Write(const ColorChoice& v, Json& out) {
+  out = Json::array();
+  for (const auto& c : v.colors) FieldCodec<Color>::Write(c, out.emplace_back());
 }
 
 std::string FieldCodec<Curve>::Check(const Json& j) { return CheckKeys<float>(j, &IsFiniteNumber, "number"); }
@@ -158,10 +158,9 @@ void FieldCodec<Curve>::Read(const Json& j, Curve& v, FieldContext&) {
   for (const auto& k : j) v.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
   SortKeys(v.keys);
 }
-Json FieldCodec<Curve>::Write(const Curve& v) {
-  Json out = Json::array();
+void FieldCodec<Curve>::Write(const Curve& v, Json& out) {
+  out = Json::array();
   for (const auto& [t, x] : v.keys) out.push_back(Json::array({t, x}));
-  return out;
 }
 
 std::string FieldCodec<Gradient>::Check(const Json& j) { return CheckKeys<Color>(j, &IsColor, "colour"); }
@@ -170,16 +169,19 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& v, FieldContext&) {
   for (const auto& k : j) v.keys.emplace_back(k[0].get<float>(), ReadColor(k[1]));
   SortKeys(v.keys);
 }
-Json FieldCodec<Gradient>::Write(const Gradient& v) {
-  Json out = Json::array();
-  for (const auto& [t, c] : v.keys) out.push_back(Json::array({t, FieldCodec<Color>::Write(c)}));
-  return out;
+void FieldCodec<Gradient>::Write(const Gradient& v, Json& out) {
+  out = Json::array();
+  for (const auto& [t, c] : v.keys) {
+    Json colour;
+    FieldCodec<Color>::Write(c, colour);
+    out.push_back(Json::array({t, std::move(colour)}));
+  }
 }
 
 #define FLUME_ENUM_CODEC(E, names)                                                                  \
   std::string FieldCodec<E>::Check(const Json& j) { return NamedEnumCodec<E>::Check(j, names()); } \
   void FieldCodec<E>::Read(const Json& j, E& v, FieldContext&) { NamedEnumCodec<E>::Read(j, v, names()); } \
-  Json FieldCodec<E>::Write(const E& v) { return NamedEnumCodec<E>::Write(v, names()); }
+  void FieldCodec<E>::Write(const E& v, Json& out) { NamedEnumCodec<E>::Write(v, out, names()); }
 FLUME_ENUM_CODEC(SimulationSpace, SpaceNames)
 FLUME_ENUM_CODEC(ScalingMode, ScalingNames)
 FLUME_ENUM_CODEC(EmitShape, ShapeNames)
@@ -345,7 +347,7 @@ FLUME_STRUCT_CODEC_BODIES(RotationOverLifetime)
 // The clamped modules read through their own Read above.
 #define FLUME_CLAMPED_CODEC_BODIES(S)                                                          \
   std::string FieldCodec<S>::Check(const Json& j) { return StructFieldCodec<S>::Check(j); } \
-  Json FieldCodec<S>::Write(const S& v) { return StructFieldCodec<S>::Write(v); }
+  void FieldCodec<S>::Write(const S& v, Json& out) { StructFieldCodec<S>::Write(v, out); }
 FLUME_CLAMPED_CODEC_BODIES(ParticleMain)
 FLUME_CLAMPED_CODEC_BODIES(Burst)
 FLUME_CLAMPED_CODEC_BODIES(ParticleEmission)

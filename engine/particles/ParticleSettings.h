@@ -159,7 +159,7 @@ struct TextureSheetAnimation {
   struct FieldCodec<T> {                                        \
     static std::string Check(const Json& j);                    \
     static void Read(const Json& j, T& v, FieldContext& ctx);   \
-    static Json Write(const T& v);                              \
+    static void Write(const T& v, Json& out);                              \
   };
 FLUME_VALUE_CODEC(ParticleMain)
 FLUME_VALUE_CODEC(Burst)

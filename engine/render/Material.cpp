@@ -228,6 +228,6 @@ void FieldCodec<MaterialHandle>::Read(const Json& j, MaterialHandle& v, FieldCon
   v = j.is_string() ? Materials::Load(j.get<std::string>()) : nullptr;
 }
 
-Json FieldCodec<MaterialHandle>::Write(const MaterialHandle& v) { return v ? Json(v->name) : Json(nullptr); }
+void FieldCodec<MaterialHandle>::Write(const MaterialHandle& v, Json& out) { out = v ? Json(v->name) : Json(nullptr); }
 
 }  // namespace engine

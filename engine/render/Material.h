@@ -99,7 +99,7 @@ template <>
 struct FieldCodec<MaterialHandle> {
   static std::string Check(const Json& j);
   static void Read(const Json& j, MaterialHandle& v, FieldContext&);
-  static Json Write(const MaterialHandle& v);
+  static void Write(const MaterialHandle& v, Json& out);
 };
 
 }  // namespace engine

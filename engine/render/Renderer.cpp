@@ -27,6 +27,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -7,8 +7,9 @@
 //       .Field("anim", &PlayerMovement::anim);
 //
 // This header names JSON only, so the many files that look types up stay cheap to
-// build. Code that registers fields includes FieldCodecs.h too: Field and Property
-// reach the codecs' bodies, which read and write whole JSON values.
+// build. Code that registers fields includes FieldCodecs.h too, for the codecs of
+// numbers, lists and references; it needs the JSON library only if it parses or
+// builds values itself.
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ struct FieldInfo {
   std::string name;
   std::function<std::string(const Json&)> check;
   std::function<void(Component&, const Json&, FieldContext&)> read;
-  std::function<Json(const Component&)> write;
+  std::function<void(const Component&, Json&)> write;
   /// For values costly to decode (a mesh description), when the field's codec has
   /// a Prepare: run once when the template loads, in place of `check` (null and a
   /// reason when the value does not fit); every instantiation then sets the field
@@ -58,7 +59,7 @@ class ComponentTypeBuilder {
     f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
       FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
     };
-    f.write = [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); };
+    f.write = [member](const Component& c, Json& out) { FieldCodec<F>::Write(static_cast<const T&>(c).*member, out); };
     info_->fields.push_back(std::move(f));
     return *this;
   }
@@ -74,7 +75,7 @@ class ComponentTypeBuilder {
       FieldCodec<F>::Read(j, value, ctx);
       set(static_cast<T&>(c), std::move(value));
     };
-    f.write = [get](const Component& c) { return FieldCodec<F>::Write(get(static_cast<const T&>(c))); };
+    f.write = [get](const Component& c, Json& out) { FieldCodec<F>::Write(get(static_cast<const T&>(c)), out); };
     if constexpr (requires(const std::shared_ptr<const Json>& j, std::string& why) { FieldCodec<F>::Prepare(j, why); }) {
       f.prepare = [](const std::shared_ptr<const Json>& j, std::string& why) -> std::shared_ptr<const void> {
         return FieldCodec<F>::Prepare(j, why);

@@ -1,48 +1,95 @@
 #include "engine/scene/FieldCodec.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/FieldCodecs.h"
 
 namespace engine {
 
+std::string CheckInteger(const Json& j, long long min, unsigned long long max) {
+  if (j.is_number_integer() || j.is_number_unsigned()) {
+    const auto v = j.get<long long>();
+    if (v < min || (v > 0 && static_cast<unsigned long long>(v) > max)) return "integer out of range";
+    return "";
+  }
+  return "expected an integer";
+}
+
+std::string CheckAnyInteger(const Json& j) { return j.is_number_integer() ? "" : "expected an integer"; }
+
+std::string CheckNumber(const Json& j, bool asFloat) {
+  if (!j.is_number()) return "expected a number";
+  if (asFloat) return IsFloatNumber(j) ? "" : "expected a number within the float range";
+  return std::isfinite(j.get<double>()) ? "" : "expected a finite number";
+}
+
+std::string CheckNumbers(const Json& j, int n, const char* what) {
+  if (!j.is_array() || j.size() != static_cast<size_t>(n)) return std::string("expected ") + what;
+  for (const auto& e : j)
+    if (!IsFloatNumber(e)) return std::string("expected ") + what + " within the float range";
+  return "";
+}
+
+std::string CheckRef(const Json& j) {
+  if (j.is_null()) return "";
+  if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) return "";
+  return "expected {\"ref\": \"id\"} or null";
+}
+
+long long JsonInteger(const Json& j) { return j.get<long long>(); }
+double JsonNumber(const Json& j) { return j.get<double>(); }
+void WriteInteger(long long v, Json& out) { out = v; }
+void WriteNumber(double v, Json& out) { out = v; }
+void WriteNull(Json& out) { out = nullptr; }
+
+bool IsJsonList(const Json& j) { return j.is_array(); }
+size_t JsonListSize(const Json& j) { return j.size(); }
+const Json& JsonListItem(const Json& j, size_t i) { return j[i]; }
+void MakeJsonList(Json& out) { out = Json::array(); }
+Json& AppendJsonItem(Json& list) {
+  list.push_back(nullptr);
+  return list.back();
+}
+
 std::string FieldCodec<bool>::Check(const Json& j) { return j.is_boolean() ? "" : "expected true or false"; }
 void FieldCodec<bool>::Read(const Json& j, bool& v, FieldContext&) { v = j.get<bool>(); }
-Json FieldCodec<bool>::Write(bool v) { return v; }
+void FieldCodec<bool>::Write(bool v, Json& out) { out = v; }
 
 std::string FieldCodec<std::string>::Check(const Json& j) { return j.is_string() ? "" : "expected a string"; }
 void FieldCodec<std::string>::Read(const Json& j, std::string& v, FieldContext&) { v = j.get<std::string>(); }
-Json FieldCodec<std::string>::Write(const std::string& v) { return v; }
+void FieldCodec<std::string>::Write(const std::string& v, Json& out) { out = v; }
 
 std::string FieldCodec<Vec2>::Check(const Json& j) { return CheckNumbers<2>(j, "[x, y]"); }
 void FieldCodec<Vec2>::Read(const Json& j, Vec2& v, FieldContext&) { v = {j[0].get<float>(), j[1].get<float>()}; }
-Json FieldCodec<Vec2>::Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+void FieldCodec<Vec2>::Write(const Vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
 
 std::string FieldCodec<Vec3>::Check(const Json& j) { return CheckNumbers<3>(j, "[x, y, z]"); }
 void FieldCodec<Vec3>::Read(const Json& j, Vec3& v, FieldContext&) {
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
-Json FieldCodec<Vec3>::Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+void FieldCodec<Vec3>::Write(const Vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
 
 std::string FieldCodec<Vec4>::Check(const Json& j) { return CheckNumbers<4>(j, "[x, y, z, w]"); }
 void FieldCodec<Vec4>::Read(const Json& j, Vec4& v, FieldContext&) {
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
 }
-Json FieldCodec<Vec4>::Write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+void FieldCodec<Vec4>::Write(const Vec4& v, Json& out) { out = Json::array({v.x, v.y, v.z, v.w}); }
 
 std::string FieldCodec<Quat>::Check(const Json& j) { return CheckNumbers<3>(j, "Euler degrees [x, y, z]"); }
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, FieldContext&) {
   v = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
 }
-Json FieldCodec<Quat>::Write(const Quat& q) {
+void FieldCodec<Quat>::Write(const Quat& q, Json& out) {
   const Vec3 e = QuatToEuler(q);
-  return Json::array({e.x, e.y, e.z});
+  out = Json::array({e.x, e.y, e.z});
 }
 
-Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-Json FieldCodec<LayerMask>::Write(const LayerMask& m) { return m.value; }
+void FieldCodec<Color>::Write(const Color& c, Json& out) { out = Json::array({c.r, c.g, c.b, c.a}); }
+void FieldCodec<LayerMask>::Write(const LayerMask& m, Json& out) { out = m.value; }
 
 SceneObject* FieldContext::Resolve(const Json& j) const {
   if (!ids || !j.is_object() || !j.contains("ref")) return nullptr;

@@ -1,98 +1,100 @@
 #pragma once
 // The field codecs that are templates: integers, enums, floating-point numbers,
-// lists and references. They read JSON inline, so this header brings the whole
-// JSON library: include it where fields are registered (ComponentRegistry.h,
-// StructCodec.h), not in headers that only declare a type's codec.
+// lists and references. Their bodies reach JSON only through the small functions
+// below (defined in FieldCodec.cpp), so this header names JSON without bringing
+// the library: include it where fields are registered (ComponentRegistry.h's
+// Field and Property, StructCodec.h). Code that reads or builds JSON values
+// itself includes engine/platform/Json.h.
 
-#include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
-inline std::string JsonKind(const Json& j) { return std::string(j.type_name()); }
+/// "" when `j` is an integer within [min, max], else what was expected.
+std::string CheckInteger(const Json& j, long long min, unsigned long long max);
+/// "" when `j` is an integer of any size.
+std::string CheckAnyInteger(const Json& j);
+/// "" when `j` is a number a float holds (`asFloat`) or a finite double.
+std::string CheckNumber(const Json& j, bool asFloat);
+/// "" when `j` is an array of `n` numbers within the float range, else "expected <what>".
+std::string CheckNumbers(const Json& j, int n, const char* what);
+template <int N>
+inline std::string CheckNumbers(const Json& j, const char* what) {
+  return CheckNumbers(j, N, what);
+}
+/// References to objects or components in the same template: {"ref": "id"}, or null.
+std::string CheckRef(const Json& j);
+
+long long JsonInteger(const Json& j);
+double JsonNumber(const Json& j);
+void WriteInteger(long long v, Json& out);
+void WriteNumber(double v, Json& out);
+void WriteNull(Json& out);
+
+/// Lists: whether `j` is one, its length, an item; `out` made an empty list and
+/// a new null item appended to it.
+bool IsJsonList(const Json& j);
+size_t JsonListSize(const Json& j);
+const Json& JsonListItem(const Json& j, size_t i);
+void MakeJsonList(Json& out);
+Json& AppendJsonItem(Json& list);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string Check(const Json& j) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      const auto v = j.get<long long>();
-      if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<unsigned long long>(v) > std::numeric_limits<T>::max()))
-        return "integer out of range";
-      return "";
-    }
-    return "expected an integer";
+    return CheckInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                        static_cast<unsigned long long>(std::numeric_limits<T>::max()));
   }
-  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(j.get<long long>()); }
-  static Json Write(T v) { return v; }
+  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(JsonInteger(j)); }
+  static void Write(T v, Json& out) { WriteInteger(static_cast<long long>(v), out); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static std::string Check(const Json& j) { return j.is_number_integer() ? "" : "expected an integer"; }
-  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(j.get<int>()); }
-  static Json Write(T v) { return static_cast<int>(v); }
+  static std::string Check(const Json& j) { return CheckAnyInteger(j); }
+  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(static_cast<int>(JsonInteger(j))); }
+  static void Write(T v, Json& out) { WriteInteger(static_cast<int>(v), out); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static std::string Check(const Json& j) {
-    if (!j.is_number()) return "expected a number";
-    if constexpr (std::is_same_v<T, float>)
-      return IsFloatNumber(j) ? "" : "expected a number within the float range";
-    return std::isfinite(j.get<double>()) ? "" : "expected a finite number";
-  }
-  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(j.get<double>()); }
-  static Json Write(T v) { return v; }
+  static std::string Check(const Json& j) { return CheckNumber(j, std::is_same_v<T, float>); }
+  static void Read(const Json& j, T& v, FieldContext&) { v = static_cast<T>(JsonNumber(j)); }
+  static void Write(T v, Json& out) { WriteNumber(static_cast<double>(v), out); }
 };
-
-/// "" when `j` is an array of N numbers within the float range, else "expected <what>".
-template <int N>
-inline std::string CheckNumbers(const Json& j, const char* what) {
-  if (!j.is_array() || j.size() != N) return std::string("expected ") + what;
-  for (const auto& e : j)
-    if (!IsFloatNumber(e)) return std::string("expected ") + what + " within the float range";
-  return "";
-}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string Check(const Json& j) {
-    if (!j.is_array()) return "expected a list";
-    for (size_t i = 0; i < j.size(); ++i)
-      if (auto why = FieldCodec<T>::Check(j[i]); !why.empty()) return "item " + std::to_string(i) + ": " + why;
+    if (!IsJsonList(j)) return "expected a list";
+    for (size_t i = 0; i < JsonListSize(j); ++i)
+      if (auto why = FieldCodec<T>::Check(JsonListItem(j, i)); !why.empty())
+        return "item " + std::to_string(i) + ": " + why;
     return "";
   }
   static void Read(const Json& j, std::vector<T>& v, FieldContext& ctx) {
     v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    v.resize(JsonListSize(j));
+    for (size_t i = 0; i < v.size(); ++i) {
       T item{};
-      FieldCodec<T>::Read(j[i], item, ctx);
+      FieldCodec<T>::Read(JsonListItem(j, i), item, ctx);
       v[i] = std::move(item);
     }
   }
-  static Json Write(const std::vector<T>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(FieldCodec<T>::Write(e));
-    return out;
+  static void Write(const std::vector<T>& v, Json& out) {
+    MakeJsonList(out);
+    for (const auto& e : v) FieldCodec<T>::Write(e, AppendJsonItem(out));
   }
 };
-
-/// References to objects or components in the same template: {"ref": "id"}, or null.
-inline std::string CheckRef(const Json& j) {
-  if (j.is_null()) return "";
-  if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) return "";
-  return "expected {\"ref\": \"id\"} or null";
-}
 
 SceneObject* ResolveRef(const Json& j, FieldContext& ctx);
 
@@ -112,7 +114,7 @@ struct FieldCodec<Ref<T>> {
       v.Reset(target);
     }
   }
-  static Json Write(const Ref<T>&) { return nullptr; }
+  static void Write(const Ref<T>&, Json& out) { WriteNull(out); }
 };
 
 }  // namespace engine

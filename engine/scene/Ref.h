@@ -8,6 +8,8 @@
 // across a co_await) never dangles. Slots are reused once their object is gone;
 // the generation tells a new tenant from the old one. No allocation per object,
 // nothing shared per copy. Objects, their Liveness and Refs are main-thread only.
+// A Ref<T> member needs only a declaration of T: a header that holds one names the
+// type, and the code that sets or follows the reference includes T's header.
 
 #include <cstdint>
 #include <type_traits>

@@ -8,11 +8,12 @@
 //     return layout;
 //   }
 //   template <> struct FieldCodec<ShapeSettings> : StructFieldCodec<ShapeSettings> {};
-// or, to keep JSON code out of the settings' header, declare FieldCodec<ShapeSettings>
+// or, to keep the layout out of the settings' header, declare FieldCodec<ShapeSettings>
 // there (Check, Read, Write) and define it next to the layout with FLUME_STRUCT_CODEC_BODIES.
 //
 // Every member is optional; unknown members and wrong value types are errors
 // that name the member, so a template typo is reported instead of ignored.
+// The walks over JSON members are in StructCodec.cpp: a layout needs no JSON library.
 
 #include <functional>
 #include <string>
@@ -20,61 +21,48 @@
 #include <vector>
 
 #include "engine/scene/FieldCodecs.h"
-#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
+/// The members of a settings struct, each reached through the struct's address.
+class StructMembers {
+ public:
+  std::string Check(const Json& j) const;
+
+ protected:
+  struct Member {
+    std::string name;
+    std::function<std::string(const Json&)> check;
+    std::function<void(void*, const Json&, FieldContext&)> read;
+    std::function<void(const void*, Json&)> write;
+  };
+  void ReadInto(const Json& j, void* s, FieldContext& ctx) const;
+  void WriteFrom(const void* s, Json& out) const;
+  std::vector<Member> members_;
+
+ private:
+  const Member* Find(const std::string& key) const;
+  std::string Known() const;
+};
+
 template <class S>
-class StructCodec {
+class StructCodec : public StructMembers {
  public:
   template <class F>
   StructCodec& Add(std::string name, F S::*member) {
     Member m;
     m.name = std::move(name);
     m.check = [](const Json& j) { return FieldCodec<F>::Check(j); };
-    m.read = [member](S& s, const Json& j, FieldContext& ctx) { FieldCodec<F>::Read(j, s.*member, ctx); };
-    m.write = [member](const S& s) { return FieldCodec<F>::Write(s.*member); };
+    m.read = [member](void* s, const Json& j, FieldContext& ctx) {
+      FieldCodec<F>::Read(j, static_cast<S*>(s)->*member, ctx);
+    };
+    m.write = [member](const void* s, Json& out) { FieldCodec<F>::Write(static_cast<const S*>(s)->*member, out); };
     members_.push_back(std::move(m));
     return *this;
   }
 
-  std::string Check(const Json& j) const {
-    if (!j.is_object()) return "expected an object with members " + Known();
-    for (const auto& [key, value] : j.items()) {
-      const Member* m = Find(key);
-      if (!m) return "unknown member \"" + key + "\" (known: " + Known() + ")";
-      if (auto why = m->check(value); !why.empty()) return key + ": " + why;
-    }
-    return "";
-  }
-  void Read(const Json& j, S& s, FieldContext& ctx) const {
-    for (const auto& [key, value] : j.items())
-      if (const Member* m = Find(key)) m->read(s, value, ctx);
-  }
-  Json Write(const S& s) const {
-    Json out = Json::object();
-    for (const auto& m : members_) out[m.name] = m.write(s);
-    return out;
-  }
-
- private:
-  struct Member {
-    std::string name;
-    std::function<std::string(const Json&)> check;
-    std::function<void(S&, const Json&, FieldContext&)> read;
-    std::function<Json(const S&)> write;
-  };
-  const Member* Find(const std::string& key) const {
-    for (const auto& m : members_)
-      if (m.name == key) return &m;
-    return nullptr;
-  }
-  std::string Known() const {
-    std::string s;
-    for (const auto& m : members_) s += (s.empty() ? "" : ", ") + m.name;
-    return s;
-  }
-  std::vector<Member> members_;
+  void Read(const Json& j, S& s, FieldContext& ctx) const { ReadInto(j, &s, ctx); }
+  void Write(const S& s, Json& out) const { WriteFrom(&s, out); }
 };
 
 /// Defined next to each settings struct (in its .cpp).
@@ -85,7 +73,7 @@ template <class S>
 struct StructFieldCodec {
   static std::string Check(const Json& j) { return StructLayout<S>().Check(j); }
   static void Read(const Json& j, S& v, FieldContext& ctx) { StructLayout<S>().Read(j, v, ctx); }
-  static Json Write(const S& v) { return StructLayout<S>().Write(v); }
+  static void Write(const S& v, Json& out) { StructLayout<S>().Write(v, out); }
 };
 
 /// Defines the functions of a FieldCodec<S> declared in S's header (Check, Read,
@@ -93,34 +81,36 @@ struct StructFieldCodec {
 #define FLUME_STRUCT_CODEC_BODIES(S)                                                                 \
   std::string FieldCodec<S>::Check(const Json& j) { return StructFieldCodec<S>::Check(j); }         \
   void FieldCodec<S>::Read(const Json& j, S& v, FieldContext& ctx) { StructFieldCodec<S>::Read(j, v, ctx); } \
-  Json FieldCodec<S>::Write(const S& v) { return StructFieldCodec<S>::Write(v); }
+  void FieldCodec<S>::Write(const S& v, Json& out) { StructFieldCodec<S>::Write(v, out); }
+
+/// Enum values by name or by number, through a table of names and values.
+struct EnumNames {
+  using Table = std::vector<std::pair<const char*, int>>;
+  static std::string Check(const Json& j, const Table& names);
+  /// The value `j` names (by name or number), or `fallback` when it names none.
+  static int Read(const Json& j, int fallback, const Table& names);
+  /// The value's name, or its number when the table has none for it.
+  static void Write(int v, Json& out, const Table& names);
+};
 
 /// Enum values by name (or by their integer value); `Names` lists name/value pairs.
 template <class E>
 struct NamedEnumCodec {
   using Table = std::vector<std::pair<const char*, E>>;
-  static std::string Check(const Json& j, const Table& names) {
-    if (j.is_number_integer()) {
-      for (const auto& n : names)
-        if (static_cast<int>(n.second) == j.get<int>()) return "";
-    } else if (j.is_string()) {
-      for (const auto& n : names)
-        if (j.get<std::string>() == n.first) return "";
-    }
-    std::string known;
-    for (const auto& n : names) known += (known.empty() ? "\"" : ", \"") + std::string(n.first) + "\"";
-    return "expected one of " + known;
-  }
+  static std::string Check(const Json& j, const Table& names) { return EnumNames::Check(j, Numbered(names)); }
   static void Read(const Json& j, E& v, const Table& names) {
-    for (const auto& n : names)
-      if ((j.is_string() && j.get<std::string>() == n.first) ||
-          (j.is_number_integer() && static_cast<int>(n.second) == j.get<int>()))
-        v = n.second;
+    v = static_cast<E>(EnumNames::Read(j, static_cast<int>(v), Numbered(names)));
   }
-  static Json Write(E v, const Table& names) {
-    for (const auto& n : names)
-      if (n.second == v) return n.first;
-    return static_cast<int>(v);
+  static void Write(E v, Json& out, const Table& names) {
+    EnumNames::Write(static_cast<int>(v), out, Numbered(names));
+  }
+
+ private:
+  static EnumNames::Table Numbered(const Table& names) {
+    EnumNames::Table out;
+    out.reserve(names.size());
+    for (const auto& n : names) out.emplace_back(n.first, static_cast<int>(n.second));
+    return out;
   }
 };
 

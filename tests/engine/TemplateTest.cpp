@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "engine/particles/ParticleSettings.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -104,6 +106,46 @@ TEST_F(TemplateTest, InstantiatesFieldsRefsAndLocalPlacement) {
   EXPECT_FALSE(m->buddy->Enabled());
   EXPECT_FALSE(m->buddy->GetObject().ActiveSelf());
   EXPECT_NE(b->GetComponent<Mover>()->follow.Get(), m->follow.Get());
+}
+
+TEST_F(TemplateTest, FieldsWriteTheValuesTheyRead) {
+  std::string error;
+  auto t = Parse(kRacer, error);
+  ASSERT_TRUE(t) << error;
+  SceneObject* racer = t->Instantiate(scene());
+  ASSERT_NE(racer, nullptr);
+  const Mover& mover = *racer->GetComponent<Mover>();
+  const ComponentTypeInfo* info = ComponentRegistry::Instance().Find<Mover>();
+  ASSERT_NE(info, nullptr);
+  const Json ground = static_cast<int>(mover.ground.value);
+  const std::pair<const char*, Json> cases[] = {
+      {"speed", 9.5},          {"laps", 3},      {"armed", true},         {"label", "go"},
+      {"offset", {0, 1, 0}},   {"marks", {1, 2}}, {"ground", ground},     {"follow", nullptr},
+      {"crew", Json::array()},
+  };
+  for (const auto& [name, expected] : cases) {
+    const FieldInfo* field = info->FindField(name);
+    ASSERT_NE(field, nullptr) << name;
+    Json written = "untouched";
+    field->write(mover, written);
+    EXPECT_EQ(written, expected) << name;
+    EXPECT_EQ(field->check(written), "") << name << " writes what it cannot read back";
+  }
+  Json tint;
+  info->FindField("tint")->write(mover, tint);
+  ASSERT_TRUE(tint.is_array() && tint.size() == 4);
+  EXPECT_FLOAT_EQ(tint[1].get<float>(), 128 / 255.0f);
+
+  // Settings structs write every member, enums by name.
+  ParticleShape shape;
+  shape.shape = EmitShape::Box;
+  shape.radius = 2;
+  Json written;
+  FieldCodec<ParticleShape>::Write(shape, written);
+  EXPECT_EQ(written["shape"], "Box");
+  EXPECT_EQ(written["radius"], 2.0);
+  EXPECT_EQ(written["size"], Json({1.0, 1.0, 1.0}));
+  EXPECT_EQ(FieldCodec<ParticleShape>::Check(written), "");
 }
 
 TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {

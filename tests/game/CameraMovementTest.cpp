@@ -5,6 +5,7 @@
 #include "race/CameraMovement.h"
 #include "race/FinishLine.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 
 using namespace engine;
 

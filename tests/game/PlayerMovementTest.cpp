@@ -8,8 +8,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "race/EnemyMovement.h"
 #include "race/LevelController.h"
 #include "race/Multiplier.h"
+#include "race/PlayerMovement.h"
 #include "race/RankText.h"
 
 using namespace engine;

@@ -13,11 +13,17 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/loop/Analytics.h"
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "race/EnemyMovement.h"
 #include "race/FinishEnvi.h"
+#include "race/FinishLine.h"
 #include "race/Multiplier.h"
+#include "race/PlayerMovement.h"
 #include "race/RankText.h"
+#include "race/Slide.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

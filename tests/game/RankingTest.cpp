@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "race/EnemyMovement.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "race/RankText.h"
 
 using namespace engine;

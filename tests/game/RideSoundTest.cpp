@@ -9,6 +9,7 @@
 
 #include "RaceFixture.h"
 #include "engine/audio/AudioBackend.h"
+#include "race/PlayerMovement.h"
 #include "race/RideSound.h"
 
 using namespace engine;

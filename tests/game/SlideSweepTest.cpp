@@ -8,6 +8,8 @@
 #include "RaceFixture.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
+#include "race/EnemyMovement.h"
+#include "race/PlayerMovement.h"
 
 using namespace engine;
 

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "race/CameraMovement.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "race/SpeedFeel.h"
 
 using namespace engine;

@@ -18,6 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace testsupport {
 

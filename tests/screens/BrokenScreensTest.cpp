@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EditedResources.h"
 #include "ScreensFixture.h"
 #include "app/Autopilot.h"
 #include "app/RaceReport.h"

@@ -7,7 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Vibration.h"
 #include "race/CameraMovement.h"
+#include "race/EnemyMovement.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "ui/UIGameplay.h"
 
 namespace {

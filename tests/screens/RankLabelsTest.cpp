@@ -7,7 +7,9 @@
 #include "ScreensFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "race/EnemyMovement.h"
 #include "race/LevelController.h"
+#include "race/PlayerMovement.h"
 #include "race/RankLabels.h"
 #include "ui/UICountdown.h"
 

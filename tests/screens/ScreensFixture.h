@@ -11,7 +11,6 @@
 #include "GameFixture.h"
 #include "app/GameBoot.h"
 #include "engine/loop/Application.h"
-#include "engine/platform/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -114,26 +113,6 @@ inline std::string ResourcesWithout(const std::vector<std::string>& removed, con
   fs::copy(FLUME_RESOURCES_DIR, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   for (const auto& r : removed) fs::remove(fs::path(dir) / r);
   return dir;
-}
-
-/// A copy of the resource store with one JSON file changed by `edit`.
-inline std::string ResourcesEdited(const std::string& file, const std::function<void(engine::Json&)>& edit,
-                                   const std::string& leaf = "resources") {
-  const std::string dir = ResourcesWithout({}, leaf);
-  const std::string path = dir + "/" + file;
-  std::ifstream in(path);
-  engine::Json json = engine::Json::parse(in);
-  edit(json);
-  std::ofstream(path) << json.dump();
-  return dir;
-}
-
-/// The first component of `type` on the template's root, for editing its fields.
-inline engine::Json& RootComponent(engine::Json& json, const std::string& type) {
-  for (auto& c : json["components"])
-    if (c["type"] == type) return c;
-  ADD_FAILURE() << "no " << type << " on the template's root";
-  return json;
 }
 
 }  // namespace testsupport

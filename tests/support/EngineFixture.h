@@ -14,6 +14,7 @@
 #include "app/GameContent.h"
 #include "engine/loop/Engine.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
 
 namespace testsupport {
 
