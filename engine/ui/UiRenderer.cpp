@@ -116,9 +116,7 @@ void UiRenderer::ZeroAtlasRows(int first, int end) {
 void UiRenderer::UploadTextures() {
   UiAtlas& atlas = UiAtlas::Shared();
   EnsureAtlasRows();
-  if (atlas.ClearFirst() && definedRows_ > 0) {
-    ZeroAtlasRows(0, definedRows_);
-  }
+  if (atlas.ClearFirst() && definedRows_ > 0) ZeroAtlasRows(0, definedRows_);
   if (atlas.RowsInUse() > definedRows_) {
     ZeroAtlasRows(definedRows_, atlas.RowsInUse());
     definedRows_ = atlas.RowsInUse();
