@@ -50,6 +50,11 @@ std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::s
     error = std::string(ogg ? "not a readable OGG Vorbis file (" : "not a readable WAV file (") + Mix_GetError() + ")";
     return nullptr;
   }
+  // The mixer converts into a buffer sized for the widest step of its conversion
+  // (float samples, both channels): twice what a mono clip ends up as. Keep only
+  // the converted samples.
+  if (chunk->allocated && chunk->alen > 0)
+    if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen))) chunk->abuf = fitted;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);

@@ -13,6 +13,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/Json.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -226,6 +227,7 @@ struct Renderer::Gl {
   std::vector<std::pair<Vec3, Vec3>> waterBounds;
   Vec4 foamBoxes[kMaxFoamCasters], foamSpans[kMaxFoamCasters];
   uint64_t frame = 0;
+  bool compiledThisFrame = false;
 
   ~Gl() {
     if (lastFrameDone) glDeleteSync(lastFrameDone);
@@ -360,6 +362,7 @@ struct Renderer::Gl {
       const std::string name =
           std::string(var.source->name) + (var.textured ? " textured" : "") + (var.fogged ? "" : " no fog");
       programs[p] = ShaderProgram::Compile(name, var.source->vertex, defines + var.source->fragment, es);
+      compiledThisFrame = true;
       failed[p] = !programs[p];
       if (programs[p]) return p;
     }
@@ -858,6 +861,12 @@ void Renderer::OnRender() {
   DrawOverlays();
   if (Application::TerminationRequested()) return;
   PresentFrame(start);
+  // A compile leaves the driver's working memory freed but resident: a scene's
+  // first frame compiles several programs, and the pages go back after it.
+  if (gl.compiledThisFrame) {
+    gl.compiledThisFrame = false;
+    GiveBackFreedHeap();
+  }
 }
 
 // A 3D target smaller than the window is scaled up into the window's own picture

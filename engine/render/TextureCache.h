@@ -17,6 +17,11 @@ unsigned int CreateTexture(int width, int height, TextureFormat format, const ui
 /// Rewrites rows [firstRow, firstRow + rows) of a texture made by CreateTexture.
 void UpdateTextureRows(unsigned int texture, int width, int firstRow, int rows, TextureFormat format,
                        const uint8_t* pixels);
+/// Rewrites the w x h block at (x, y) of a texture made by CreateTexture.
+void UpdateTextureBlock(unsigned int texture, int x, int y, int w, int h, TextureFormat format, const uint8_t* pixels);
+/// Copies rows [0, rows) of `from` into `to` (both made by CreateTexture, `width`
+/// wide and of one format), on the GPU; the bound framebuffers stay bound.
+void CopyTextureRows(unsigned int from, unsigned int to, int width, int rows);
 void DeleteTexture(unsigned int texture);
 
 class TextureCache {

@@ -6,12 +6,10 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
-#include "engine/platform/EngineLocal.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/platform/EngineLocal.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"
 
@@ -117,11 +115,9 @@ void Resources::ReleaseUnused() {
     std::erase_if(store.templates, [](const auto& e) { return e.second.use_count() == 1; });
   }
   MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
-#if defined(__GLIBC__)
   // A level's parse (on a loader thread, in that thread's own heap) leaves megabytes
   // freed but still held by the allocator: give them back while the level swaps.
-  malloc_trim(0);
-#endif
+  GiveBackFreedHeap();
 }
 
 size_t Resources::CachedTemplateCount() {

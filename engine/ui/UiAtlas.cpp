@@ -11,24 +11,23 @@ namespace engine {
 
 UiAtlas& UiAtlas::Shared() { return EngineLocal<UiAtlas>(); }
 
-UiAtlas::UiAtlas() : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kSize) * kSize, 1))) {
-  if (!pixels_) std::abort();  // 4 MB of address space: without it nothing else would run either
-  Reset();
-}
+UiAtlas::UiAtlas() { Reset(); }
 
 void UiAtlas::Reset() {
-  // Only the rows blocks used need clearing (and uploading again); the rest were never written.
-  const int cleared = std::max(rowsInUse_, kWhite + 1);
-  std::memset(pixels_.get(), 0, static_cast<size_t>(cleared) * kSize);
-  for (int y = 0; y < kWhite; ++y)
-    for (int x = 0; x < kWhite; ++x) pixels_[static_cast<size_t>(y) * kSize + x] = 255;
+  pending_.clear();
+  clearFirst_ = holdsAll_ = true;
   shelfX_ = kWhite + 1;
   shelfY_ = 0;
   shelfH_ = kWhite + 1;
   rowsInUse_ = kWhite + 1;
-  dirtyMin_ = 0;
-  dirtyMax_ = cleared;
+  const std::vector<uint8_t> white(kWhite * kWhite, 255);
+  Write(0, 0, kWhite, kWhite, white.data());
   ++generation_;
+}
+
+void UiAtlas::MarkUploaded() {
+  pending_.clear();
+  clearFirst_ = holdsAll_ = false;
 }
 
 bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -49,12 +48,16 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
 }
 
 void UiAtlas::Write(int x, int y, int w, int h, const uint8_t* pixels) {
-  for (int row = 0; row < h; ++row)
-    std::memcpy(&pixels_[static_cast<size_t>(y + row) * kSize + x], pixels + static_cast<size_t>(row) * w,
-                static_cast<size_t>(w));
-  // The padding row below goes up too: filtering reads it at the block's edge.
-  dirtyMin_ = std::min(dirtyMin_, y);
-  dirtyMax_ = std::max(dirtyMax_, std::min(y + h + 1, kSize));
+  // The padding column and row go up too: filtering reads them at the block's edge.
+  Block b;
+  b.x = x, b.y = y;
+  b.width = std::min(w + 1, kSize - x);
+  b.height = std::min(h + 1, kSize - y);
+  b.pixels.assign(static_cast<size_t>(b.width) * b.height, 0);
+  for (int row = 0; row < std::min(h, b.height); ++row)
+    std::memcpy(&b.pixels[static_cast<size_t>(row) * b.width], pixels + static_cast<size_t>(row) * w,
+                static_cast<size_t>(std::min(w, b.width)));
+  pending_.push_back(std::move(b));
 }
 
 Vec2 UiMeshBuilder::WhiteUv() { return UiAtlas::Uv(UiAtlas::kWhite * 0.5f, UiAtlas::kWhite * 0.5f); }

@@ -3,12 +3,12 @@
 // that a screen needs one texture (and so one or two draw calls). A plain white
 // block sits at its corner; glyphs are packed on shelves as they are first used.
 // When it is full it starts over (Generation() changes) and texts rebake.
-// Rows below the lowest block are never touched: a small UI keeps only the
-// rows it uses in memory, here and in the texture.
+// The pixels live only in the renderer's texture: the atlas holds the blocks
+// written since the renderer last took them (a frame's new glyphs), so a big
+// screen's text costs its texture and nothing more.
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -22,6 +22,13 @@ class UiAtlas {
   /// The atlas every UI graphic of the running engine shares.
   static UiAtlas& Shared();
 
+  /// Pixels written since the last upload: a block with its padding column and
+  /// row (zero) on its right and below, `width` x `height` in all.
+  struct Block {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+  };
+
   UiAtlas();
   /// Reserves a w x h block (one texel of padding around it); false when full.
   bool Allocate(int w, int h, int& x, int& y);
@@ -31,24 +38,24 @@ class UiAtlas {
   void Reset();
 
   uint32_t Generation() const { return generation_; }
-  const uint8_t* Pixels() const { return pixels_.get(); }
-  /// Rows [0, RowsInUse()) hold every block and its padding; the rest are all zero.
+  /// Rows [0, RowsInUse()) hold every block and its padding; below them nothing is drawn from.
   int RowsInUse() const { return rowsInUse_; }
-  /// Rows changed since the last MarkUploaded (the renderer uploads them).
-  bool Dirty() const { return dirtyMin_ < dirtyMax_; }
-  int DirtyMinRow() const { return dirtyMin_; }
-  int DirtyMaxRow() const { return dirtyMax_; }
-  void MarkUploaded() { dirtyMin_ = kSize, dirtyMax_ = 0; }
+  /// The blocks to upload, in the order written.
+  const std::vector<Block>& Pending() const { return pending_; }
+  /// The atlas started over since the last upload: the texture's rows are cleared
+  /// before the pending blocks go up.
+  bool ClearFirst() const { return clearFirst_; }
+  /// Nothing was uploaded since the atlas started over: a new texture can be made
+  /// from the pending blocks alone. Otherwise a new texture needs a Reset first.
+  bool PendingHoldsAll() const { return holdsAll_; }
+  void MarkUploaded();
   static Vec2 Uv(float x, float y) { return {x / kSize, y / kSize}; }
 
  private:
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], Free> pixels_;  // calloc'd: untouched rows cost no memory
+  std::vector<Block> pending_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   int rowsInUse_ = 0;
-  int dirtyMin_ = 0, dirtyMax_ = kSize;
+  bool clearFirst_ = true, holdsAll_ = true;
   uint32_t generation_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/render/Shader.h"
 #include "engine/render/TextureCache.h"
@@ -85,41 +86,53 @@ bool UiRenderer::EnsureGl() {
   glEnableVertexAttribArray(kSlotUv);
   glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
-
-  EnsureAtlasRows();
   return true;
 }
 
 // The atlas's texture holds only the top of the atlas that blocks use (a power of
 // two of rows): a software driver keeps every texel of a texture resident from
-// its creation, 4 MB for the whole atlas. It grows, with the rows in use sent
-// again, when the blocks reach its bottom.
+// its creation, 4 MB for the whole atlas. It grows, with the rows it holds copied
+// across, when the blocks reach its bottom. Rows are zeroed as blocks first reach
+// them, so that filtering at a block's edge reads nothing but its padding.
 void UiRenderer::EnsureAtlasRows() {
   UiAtlas& atlas = UiAtlas::Shared();
   if (atlas_ && atlas.RowsInUse() <= atlasRows_) return;
   int rows = std::max(atlasRows_, 128);
   while (rows < atlas.RowsInUse()) rows *= 2;
-  atlasRows_ = std::min(rows, UiAtlas::kSize);
+  const unsigned int grown = CreateTexture(UiAtlas::kSize, std::min(rows, UiAtlas::kSize), TextureFormat::R8, nullptr);
+  if (atlas_ && definedRows_ > 0) CopyTextureRows(atlas_, grown, UiAtlas::kSize, definedRows_);
   DeleteTexture(atlas_);
-  atlas_ = CreateTexture(UiAtlas::kSize, atlasRows_, TextureFormat::R8, nullptr);
-  UpdateTextureRows(atlas_, UiAtlas::kSize, 0, atlas.RowsInUse(), TextureFormat::R8, atlas.Pixels());
-  atlas.MarkUploaded();
+  atlas_ = grown;
+  atlasRows_ = std::min(rows, UiAtlas::kSize);
+}
+
+void UiRenderer::ZeroAtlasRows(int first, int end) {
+  constexpr int kStrip = 64;
+  const std::vector<uint8_t> zeros(static_cast<size_t>(UiAtlas::kSize) * std::min(kStrip, end - first), 0);
+  for (int y = first; y < end; y += kStrip)
+    UpdateTextureRows(atlas_, UiAtlas::kSize, y, std::min(kStrip, end - y), TextureFormat::R8, zeros.data());
 }
 
 void UiRenderer::UploadTextures() {
   UiAtlas& atlas = UiAtlas::Shared();
   EnsureAtlasRows();
-  if (atlas.Dirty()) {
-    const int y0 = atlas.DirtyMinRow(), rows = atlas.DirtyMaxRow() - y0;
-    UpdateTextureRows(atlas_, UiAtlas::kSize, y0, rows, TextureFormat::R8,
-                      atlas.Pixels() + static_cast<size_t>(y0) * UiAtlas::kSize);
-    atlas.MarkUploaded();
+  if (atlas.ClearFirst() && definedRows_ > 0) ZeroAtlasRows(0, definedRows_);
+  if (atlas.RowsInUse() > definedRows_) {
+    ZeroAtlasRows(definedRows_, atlas.RowsInUse());
+    definedRows_ = atlas.RowsInUse();
   }
+  for (const UiAtlas::Block& b : atlas.Pending())
+    UpdateTextureBlock(atlas_, b.x, b.y, b.width, b.height, TextureFormat::R8, b.pixels.data());
+  atlas.MarkUploaded();
   for (UiTexture& t : UiTextures::All())
     if (!t.glName && !t.rgba.empty()) t.glName = CreateTexture(t.width, t.height, TextureFormat::Rgba8, t.rgba.data());
 }
 
 void UiRenderer::Draw(int framebufferWidth, int framebufferHeight) {
+  // Only the texture held the glyphs uploaded so far: a new one starts the atlas
+  // over, before the texts are laid out on it.
+  UiAtlas& atlas = UiAtlas::Shared();
+  if (!atlas_ && !atlas.PendingHoldsAll()) atlas.Reset();
   const UiDrawList& probe = system_.DrawList();
   const int w = probe.screenWidth > 0 ? probe.screenWidth : framebufferWidth;
   system_.BuildDrawList(w > 0 ? static_cast<float>(framebufferWidth) / static_cast<float>(w) : 1.0f);
@@ -208,7 +221,7 @@ void UiRenderer::ReleaseGl() {
     t.glName = 0;
   }
   vao_ = vbo_ = ebo_ = atlas_ = 0;
-  atlasRows_ = 0;
+  atlasRows_ = definedRows_ = 0;
   vboBytes_ = eboBytes_ = 0;
 }
 

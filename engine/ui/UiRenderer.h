@@ -38,11 +38,13 @@ class UiRenderer {
   bool EnsureGl();
   void UploadTextures();
   void EnsureAtlasRows();
+  void ZeroAtlasRows(int first, int end);
 
   UiSystem& system_;
   std::unique_ptr<ShaderProgram> program_;
   uint32_t vao_ = 0, vbo_ = 0, ebo_ = 0, atlas_ = 0;
-  int atlasRows_ = 0;  // the atlas texture's height: the atlas's top rows, see EnsureAtlasRows
+  int atlasRows_ = 0;    // the atlas texture's height: the atlas's top rows, see EnsureAtlasRows
+  int definedRows_ = 0;  // its top rows that hold blocks or zeros; the rest were never written
   size_t vboBytes_ = 0, eboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

@@ -93,6 +93,32 @@ TEST_F(RenderTest, ALetterThatGrowsTheAtlasIsAsLegible) {
   ExpectALegibleH(root);
 }
 
+// Glyphs live only in the atlas's texture: those uploaded before it grows are
+// carried into the bigger one, and a texture made again (new GL objects) gets
+// every text baked anew. A word drawn first looks the same after either.
+TEST_F(RenderTest, TextUploadedBeforeTheAtlasTextureGrowsOrIsMadeAgainStillDraws) {
+  auto* root = Build(uitest::CanvasWith(
+      Element("Word", R"("anchoredPosition": [0, 600], "sizeDelta": [800, 200])",
+              R"({"type": "Text", "text": "small", "fontSize": 60})") + "," +
+      Element("Label", R"("sizeDelta": [1000, 900])", R"({"type": "Text", "text": "", "fontSize": 30})")));
+  Render();
+  const auto word = FindComponent<engine::RectTransform>(root, "Word")->ScreenRect();
+  const auto first = LitInsideOutside(word).first;
+  ASSERT_GT(first, 200);
+  auto* label = FindComponent<engine::Text>(root, "Label");
+  label->text = "H";
+  label->fontSize = 700;  // taller than the texture's first rows
+  Render();
+  const auto letter = FindComponent<engine::RectTransform>(root, "Label")->ScreenRect();
+  const auto h = LitInsideOutside(letter).first;
+  EXPECT_GT(h, 2000);
+  EXPECT_EQ(LitInsideOutside(word).first, first) << "after the texture grew";
+  ui->Renderer().ReleaseGl();
+  Render();
+  EXPECT_EQ(LitInsideOutside(word).first, first) << "after the texture was made again";
+  EXPECT_EQ(LitInsideOutside(letter).first, h);
+}
+
 void RenderTest::ExpectALegibleH(engine::SceneObject* root) {
   const auto r = FindComponent<engine::RectTransform>(root, "Label")->ScreenRect();
   const auto [in, out] = LitInsideOutside(r);

@@ -8,17 +8,31 @@ using engine::UiAtlas;
 
 namespace {
 
-size_t NonZero(const UiAtlas& a) {
-  size_t n = 0;
-  for (size_t i = 0; i < static_cast<size_t>(UiAtlas::kSize) * UiAtlas::kSize; ++i) n += a.Pixels()[i] != 0;
-  return n;
+// What the renderer's texture would hold after uploading the pending blocks.
+void Apply(const UiAtlas& a, std::vector<uint8_t>& texture) {
+  if (a.ClearFirst()) std::fill(texture.begin(), texture.end(), 0);
+  for (const UiAtlas::Block& b : a.Pending())
+    for (int y = 0; y < b.height; ++y)
+      std::copy_n(&b.pixels[static_cast<size_t>(y) * b.width], b.width,
+                  &texture[static_cast<size_t>(b.y + y) * UiAtlas::kSize + b.x]);
 }
 
-// The rows in use bound every block with its padding, so that uploading only them
-// (and clearing only them on a reset) loses nothing.
+size_t NonZero(const std::vector<uint8_t>& texture) {
+  return static_cast<size_t>(std::count_if(texture.begin(), texture.end(), [](uint8_t v) { return v != 0; }));
+}
+
+// The rows in use bound every block with its padding, so that the renderer's
+// texture need hold only them; the blocks carry their zero padding, and a reset
+// clears what was there before the white block goes up again.
 TEST(UiAtlasTest, RowsInUseCoverEveryBlockAndResetClearsThemAll) {
+  std::vector<uint8_t> texture(static_cast<size_t>(UiAtlas::kSize) * UiAtlas::kSize, 77);  // not yet defined
   UiAtlas atlas;
-  EXPECT_EQ(NonZero(atlas), static_cast<size_t>(UiAtlas::kWhite * UiAtlas::kWhite));
+  EXPECT_TRUE(atlas.PendingHoldsAll());
+  Apply(atlas, texture);
+  atlas.MarkUploaded();
+  EXPECT_EQ(NonZero(texture), static_cast<size_t>(UiAtlas::kWhite * UiAtlas::kWhite));
+  EXPECT_FALSE(atlas.PendingHoldsAll()) << "a new texture cannot be made from the blocks pending now";
+
   const std::vector<uint8_t> ink(60 * 40, 200);
   int lowest = 0;
   for (int i = 0; i < 80; ++i) {  // enough 60 x 40 blocks for several shelves
@@ -26,19 +40,22 @@ TEST(UiAtlasTest, RowsInUseCoverEveryBlockAndResetClearsThemAll) {
     ASSERT_TRUE(atlas.Allocate(60, 40, x, y));
     atlas.Write(x, y, 60, 40, ink.data());
     lowest = std::max(lowest, y + 40);
-    EXPECT_GE(atlas.DirtyMaxRow(), y + 41) << "the padding row below a block goes up with it";
+    const UiAtlas::Block& b = atlas.Pending().back();
+    EXPECT_EQ(b.height, 41) << "the padding row below a block goes up with it";
+    EXPECT_EQ(b.pixels[static_cast<size_t>(40) * b.width + 10], 0);
   }
   EXPECT_GT(lowest, 80);
   EXPECT_EQ(atlas.RowsInUse(), lowest + 1);
-  for (int y = atlas.RowsInUse(); y < UiAtlas::kSize; ++y)
-    for (int x = 0; x < UiAtlas::kSize; x += 97) ASSERT_EQ(atlas.Pixels()[static_cast<size_t>(y) * UiAtlas::kSize + x], 0);
-
+  Apply(atlas, texture);
   atlas.MarkUploaded();
-  const int used = atlas.RowsInUse();
+  EXPECT_EQ(NonZero(texture), static_cast<size_t>(UiAtlas::kWhite * UiAtlas::kWhite + 80 * 60 * 40));
+  EXPECT_TRUE(atlas.Pending().empty());
+
   atlas.Reset();
-  EXPECT_EQ(NonZero(atlas), static_cast<size_t>(UiAtlas::kWhite * UiAtlas::kWhite));
-  EXPECT_EQ(atlas.DirtyMinRow(), 0);
-  EXPECT_GE(atlas.DirtyMaxRow(), used) << "the cleared rows are uploaded again";
+  EXPECT_TRUE(atlas.ClearFirst()) << "the rows used before are cleared";
+  EXPECT_TRUE(atlas.PendingHoldsAll());
+  Apply(atlas, texture);
+  EXPECT_EQ(NonZero(texture), static_cast<size_t>(UiAtlas::kWhite * UiAtlas::kWhite));
   EXPECT_EQ(atlas.RowsInUse(), UiAtlas::kWhite + 1);
 }
 
