@@ -3,12 +3,13 @@
 // racers drawn every frame in a window, the camera behind the leader, on the
 // virtual 60 Hz clock as fast as the machine allows. bench/run-render-race runs
 // it next to other engines drawing the same workload.
-//   bench_render_race [--size WxH] [--headless] [--shot FILE.png]
+//   bench_render_race [--size WxH] [--headless] [--shot FILE.png] [--frames N]
 // One line of key=value pairs: wall_ms and fps of the 2,400 frames from the
 // first one, startup_ms (process start to the first frame drawn), peak_rss_mb,
 // the sanity figures (entries, z range), and per frame: draws, triangles,
 // submit_ms (the render phase's CPU time), and frames / frames_drawn (a run
-// that skipped drawing some is not a fair figure). --shot writes the view at 10 s.
+// that skipped drawing some is not a fair figure). --shot writes the view at 10 s;
+// --frames stops early (the first N frames of the race), for quick profiles.
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +69,7 @@ struct Options {
   int width = 360, height = 640;
   bool headless = false;
   std::string shot;
+  int frames = race::kFrames;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -77,6 +79,7 @@ bool Parse(int argc, char** argv, Options& o) {
     if (a == "--size" && more && std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) == 2) {}
     else if (a == "--headless") o.headless = true;
     else if (a == "--shot" && more) o.shot = argv[++i];
+    else if (a == "--frames" && more && std::sscanf(argv[++i], "%d", &o.frames) == 1 && o.frames > 1) {}
     else {
       std::fprintf(stderr, "bench_render_race: bad argument '%s'\n", a.c_str());
       return false;
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
   double submit = 0, draws = 0, triangles = 0;
   int drawn = 1;  // the first frame, read back above
   const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
-  for (int f = 1; f < race::kFrames; ++f) {
+  for (int f = 1; f < o.frames; ++f) {
     follow();
     engine.RunFrame();
     const RenderStats& s = renderer->Stats();
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
   result.wall = race::WallSeconds() - wall0;
   result.cpu = race::CpuSeconds() - cpu0;
   race::Finish(result, racers);
-  const double frames = race::kFrames - 1;
+  const double frames = o.frames - 1;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
@@ -174,6 +177,6 @@ int main(int argc, char** argv) {
       "z_max=%.1f draws=%.1f triangles=%.0f submit_ms=%.3f frames=%d frames_drawn=%d\n",
       o.width, o.height, result.wall * 1e3, frames / result.wall, result.startup * 1e3,
       static_cast<double>(usage.ru_maxrss) / 1024.0, result.entries, result.zMin, result.zMax, draws / frames,
-      triangles / frames, submit / frames * 1e3, race::kFrames, drawn);
+      triangles / frames, submit / frames * 1e3, o.frames, drawn);
   return 0;
 }

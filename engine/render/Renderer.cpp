@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/loop/Application.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/PlatformEvents.h"
@@ -777,6 +781,13 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   const bool software = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
                         gpu.find("SwiftShader") != std::string::npos;
   r->samples_ = software ? 0 : std::min(4, static_cast<int>(maxSamples));
+#if defined(__GLIBC__)
+  // A software rasteriser bins each frame's triangles into megabytes it frees at
+  // the frame's end; handed back to the kernel they fault in page by page on the
+  // next frame, a tenth of the frame's time and more. Kept, they are reused (the peak is
+  // the same: the next frame needs them again).
+  if (software) mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
   if (r->samples_ < 2) r->samples_ = 0;
   r->SyncWindowSize();
   return r;

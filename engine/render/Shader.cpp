@@ -2,9 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/render/FlatUniforms.h"
 
 namespace engine {
 
@@ -36,12 +38,20 @@ GLuint CompileStage(GLenum stage, const std::string& body, bool es, const std::s
   }
   return shader;
 }
+
+// Mesa's software rasterisers, where a fragment shader's uniforms are dear (see FlatUniforms.h).
+bool UniformsCostFragments() {
+  const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
+}
 }  // namespace
 
 std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, const std::string& vertex,
                                                       const std::string& fragment, bool es) {
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, es, name);
-  const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, fragment, es, name) : 0;
+  const StageSources stages = UniformsCostFragments() ? HandUniformsToFragments(vertex, fragment)
+                                                      : StageSources{vertex, fragment};
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, stages.vertex, es, name);
+  const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, stages.fragment, es, name) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return nullptr;
