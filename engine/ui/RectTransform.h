@@ -70,16 +70,10 @@ class RectTransform final : public Component {
   /// For the canvas root: its rectangle and matrix are the canvas's.
   void SetLayout(const UiRect& rect, const glm::mat3& matrix, float canvasScale);
 
-  /// Runs the UI system's pending layout, if it put one off.
-  static void SettleLayout() {
-    if (layoutPending_) LayOutPending();
-  }
+  /// Runs the running UI system's pending layout, if it put one off (in UiSystem.cpp).
+  static void SettleLayout();
 
  private:
-  friend class UiSystem;
-  static void LayOutPending();  // in UiSystem.cpp
-  inline static bool layoutPending_ = false;
-
   UiRect rect_;
   glm::mat3 matrix_{1};
   float canvasScale_ = 1;

@@ -48,9 +48,7 @@ UiClip Narrow(const UiClip& clip, const UiRect& r, const glm::mat3& m) {
 }  // namespace
 
 UiSystem::UiSystem() = default;
-UiSystem::~UiSystem() {
-  if (layoutPending_) RectTransform::layoutPending_ = false;
-}
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() {
   Engine* e = Engine::Current();
@@ -65,7 +63,7 @@ UiRenderer& UiSystem::Renderer() {
 void UiSystem::Draw(int framebufferWidth, int framebufferHeight) { Renderer().Draw(framebufferWidth, framebufferHeight); }
 
 void UiSystem::UpdateLayout(bool worldSpace) {
-  layoutPending_ = RectTransform::layoutPending_ = false;
+  layoutPending_ = false;
   ++layoutPasses_;
   laidOutShownChanges_ = Canvas::ShownChanges();
   laidOutControls_.clear();
@@ -306,18 +304,14 @@ void UiSystem::ApplySafeArea() {
 }
 
 void UiSystem::DeferLayout() {
-  layoutPending_ = RectTransform::layoutPending_ = true;
+  layoutPending_ = true;
   // Controls still notice direct field writes every frame (a slider's range, a field's text).
   for (size_t i = 0; i < laidOutControls_.size(); ++i)
     if (Selectable* control = laidOutControls_[i].Get(); control && control->IsActiveAndEnabled()) control->OnLayout();
 }
 
-void RectTransform::LayOutPending() {
-  UiSystem* ui = UiSystem::Current();
-  if (ui && ui->layoutPending_)
-    ui->UpdateLayout(false);
-  else
-    layoutPending_ = false;  // another engine's, gone
+void RectTransform::SettleLayout() {
+  if (UiSystem* ui = UiSystem::Current(); ui && ui->layoutPending_) ui->UpdateLayout(false);
 }
 
 void UiSystem::OnInput() {
