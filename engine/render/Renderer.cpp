@@ -777,9 +777,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   // A software rasteriser pays for every sample on the CPU: it gets no MSAA unless asked.
-  const std::string gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const bool software = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
-                        gpu.find("SwiftShader") != std::string::npos;
+  const bool software = OnSoftwareRasteriser();
   r->samples_ = software ? 0 : std::min(4, static_cast<int>(maxSamples));
 #if defined(__GLIBC__)
   // A software rasteriser bins each frame's triangles into megabytes it frees at

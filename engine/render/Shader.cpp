@@ -39,16 +39,19 @@ GLuint CompileStage(GLenum stage, const std::string& body, bool es, const std::s
   return shader;
 }
 
-// Mesa's software rasterisers, where a fragment shader's uniforms are dear (see FlatUniforms.h).
-bool UniformsCostFragments() {
+bool RendererNameHas(const char* part) {
   const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"));
+  return gpu && std::strstr(gpu, part);
 }
 }  // namespace
 
+bool OnMesaSoftwareRasteriser() { return RendererNameHas("llvmpipe") || RendererNameHas("softpipe"); }
+
+bool OnSoftwareRasteriser() { return OnMesaSoftwareRasteriser() || RendererNameHas("SwiftShader"); }
+
 std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, const std::string& vertex,
                                                       const std::string& fragment, bool es) {
-  const StageSources stages = UniformsCostFragments() ? HandUniformsToFragments(vertex, fragment)
+  const StageSources stages = OnMesaSoftwareRasteriser() ? HandUniformsToFragments(vertex, fragment)
                                                       : StageSources{vertex, fragment};
   const GLuint vs = CompileStage(GL_VERTEX_SHADER, stages.vertex, es, name);
   const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, stages.fragment, es, name) : 0;

@@ -20,6 +20,13 @@ struct ShaderUniforms {
   int foamBox = -1, foamSpan = -1, foamCount = -1;  // what stands in the water, for its foam line
 };
 
+/// The current GL context rasterises on the CPU with Mesa (llvmpipe, softpipe),
+/// where a fragment stage's uniform reads cost more than its arithmetic.
+bool OnMesaSoftwareRasteriser();
+/// Any CPU rasteriser (Mesa's, or the browser's SwiftShader): every sample and
+/// every freed buffer is paid for on the CPU.
+bool OnSoftwareRasteriser();
+
 class ShaderProgram {
  public:
   /// Compiles and links; on failure returns nullptr and logs the driver's log once.
