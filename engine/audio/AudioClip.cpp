@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioNative.h"
-#include "engine/audio/MixerLibrary.h"
+#include "engine/audio/MixerLibraryInternal.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/OggHeader.h"
 #include "engine/platform/Json.h"

@@ -19,7 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioNative.h"
 #include "engine/audio/MixLimiter.h"
-#include "engine/audio/MixerLibrary.h"
+#include "engine/audio/MixerLibraryInternal.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/NullMix.h"
 #include "engine/audio/StreamedVoice.h"

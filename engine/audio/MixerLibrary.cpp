@@ -1,4 +1,4 @@
-#include "engine/audio/MixerLibrary.h"
+#include "engine/audio/MixerLibraryInternal.h"
 
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>

@@ -2,7 +2,8 @@
 // SDL_mixer, loaded the first time the audio device opens rather than at
 // start: a run without a device (headless, tests, tools) never maps the mixer
 // nor the decoders and synthesisers it brings along. The browser's build links
-// it in and hands out its functions as they are. Engine audio sources only.
+// it in and hands out its functions as they are. Engine audio sources only
+// (the module's private part: it includes the library).
 
 #include <SDL2/SDL_mixer.h>
 
