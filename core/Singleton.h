@@ -25,6 +25,9 @@ class Singleton : public engine::Component {
   static T* Instance() {
     static_cast<void>(forgottenAtEngineStart_);  // registers the reset
     if (applicationIsQuitting) return nullptr;
+    // Found before and still alive: managers are asked for many times a frame,
+    // and like the quit flag above the instance changes only on the main thread.
+    if (T* found = _instance.Get()) return found;
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {
       engine::Scene& scene = engine::Scene::Active();

@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioNative.h"
+#include "engine/audio/MixerLibraryInternal.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/OggHeader.h"
 #include "engine/platform/Json.h"
@@ -24,7 +24,7 @@ AudioClip::~AudioClip() = default;
 AudioClip::Native::~Native() {
   if (!chunk) return;
   ForgetChunk(chunk);
-  Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  MixerLibrary::Loaded().FreeChunk(static_cast<Mix_Chunk*>(chunk));
 }
 
 namespace {
@@ -45,7 +45,8 @@ std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::s
                                        std::move(native));
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  const MixerLibrary& mix = MixerLibrary::Loaded();
+  Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
     error = std::string(ogg ? "not a readable OGG Vorbis file (" : "not a readable WAV file (") + Mix_GetError() + ")";
     return nullptr;
@@ -57,7 +58,7 @@ std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::s
     if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen))) chunk->abuf = fitted;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  mix.QuerySpec(&frequency, &format, &channels);
   const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
   auto native = std::make_unique<AudioClip::Native>();
   native->chunk = chunk;

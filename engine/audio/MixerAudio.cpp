@@ -8,7 +8,6 @@
 // music, the ride's loops) is decoded as it plays, by the same kind of voice
 // reading a stream (StreamedVoice), one-shots included.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioNative.h"
 #include "engine/audio/MixLimiter.h"
+#include "engine/audio/MixerLibraryInternal.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/NullMix.h"
 #include "engine/audio/StreamedVoice.h"
@@ -62,20 +62,21 @@ MixerAudio* g_mixer = nullptr;  // the open mixer, for clips that go while a loo
 
 class MixerAudio final : public AudioBackend {
  public:
-  MixerAudio(bool recordRun, int channels, int rate) : recordRun_(recordRun), channels_(channels), rate_(rate) {
+  MixerAudio(const MixerLibrary& mix, bool recordRun, int channels, int rate)
+      : recordRun_(recordRun), channels_(channels), rate_(rate), mix_(mix) {
     silence_.assign(1024 * static_cast<size_t>(channels), 0);
-    silentChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
-                                     static_cast<Uint32>(silence_.size() * sizeof(int16_t)));
+    silentChunk_ = mix_.QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                      static_cast<Uint32>(silence_.size() * sizeof(int16_t)));
     Grow(kStartChannels);
     g_mixer = this;
   }
   ~MixerAudio() override {
     if (g_mixer == this) g_mixer = nullptr;
-    Mix_HaltChannel(-1);
-    if (silentChunk_) Mix_FreeChunk(silentChunk_);
-    Mix_CloseAudio();
+    mix_.HaltChannel(-1);
+    if (silentChunk_) mix_.FreeChunk(silentChunk_);
+    mix_.CloseAudio();
     if (recordRun_) MixRecorder::Stop();
-    Mix_Quit();
+    mix_.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -112,8 +113,8 @@ class MixerAudio final : public AudioBackend {
     }
     rendered_[static_cast<size_t>(ch)] = looping_[static_cast<size_t>(ch)] = false;
     // The volume is set before the channel starts so no sample sounds louder than asked.
-    Mix_Volume(ch, ToMixer(volume));
-    if (Mix_PlayChannel(ch, chunk, 0) < 0) return 0;
+    mix_.Volume(ch, ToMixer(volume));
+    if (mix_.PlayChannelTimed(ch, chunk, 0, -1) < 0) return 0;
     return NewVoice(ch);
   }
   // Starts the channel's effect voice (set up by the caller) on the silent loop.
@@ -123,9 +124,10 @@ class MixerAudio final : public AudioBackend {
     v.rate.store(v.baseRate);
     v.volume.store(std::clamp(volume, 0.0f, 1.0f));
     v.cursor = {};
-    Mix_Volume(ch, ToMixer(1));  // the effect applies the voice's own volume
+    mix_.Volume(ch, ToMixer(1));  // the effect applies the voice's own volume
     // Should the device take a buffer between these two calls, that buffer is silence.
-    const bool ok = Mix_PlayChannel(ch, silentChunk_, -1) >= 0 && Mix_RegisterEffect(ch, &RenderLoopEffect, nullptr, &v);
+    const bool ok = mix_.PlayChannelTimed(ch, silentChunk_, -1, -1) >= 0 &&
+                    mix_.RegisterEffect(ch, &RenderLoopEffect, nullptr, &v);
     if (!ok) {
       Halt(ch);
       return 0;
@@ -159,7 +161,7 @@ class MixerAudio final : public AudioBackend {
     if (rendered_[static_cast<size_t>(ch)])
       loops_[static_cast<size_t>(ch)]->volume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
     else
-      Mix_Volume(ch, ToMixer(volume));
+      mix_.Volume(ch, ToMixer(volume));
   }
   void SetPitch(AudioVoice voice, float pitch) override {
     const int ch = Channel(voice);
@@ -175,15 +177,15 @@ class MixerAudio final : public AudioBackend {
   // A stream voice past its end still holds its channel with the silent loop.
   bool Sounding(int ch) const {
     const LoopVoice& v = *loops_[static_cast<size_t>(ch)];
-    return Mix_Playing(ch) && !(rendered_[static_cast<size_t>(ch)] && v.stream && v.stream->Finished());
+    return mix_.Playing(ch) && !(rendered_[static_cast<size_t>(ch)] && v.stream && v.stream->Finished());
   }
   // Halting takes the mixer's lock and removes the effect, so the stream can go with it.
   void Halt(int ch) {
-    Mix_HaltChannel(ch);
+    mix_.HaltChannel(ch);
     loops_[static_cast<size_t>(ch)]->stream.reset();
   }
   void Grow(int n) {
-    Mix_AllocateChannels(n);
+    mix_.AllocateChannels(n);
     generations_.resize(static_cast<size_t>(n), 0);
     looping_.resize(static_cast<size_t>(n), false);
     rendered_.resize(static_cast<size_t>(n), false);
@@ -213,6 +215,7 @@ class MixerAudio final : public AudioBackend {
   int channels_ = 2, rate_ = 44100;
   std::vector<int16_t> silence_;
   Mix_Chunk* silentChunk_ = nullptr;
+  const MixerLibrary& mix_;
 };
 std::atomic<void (*)()> g_probe{nullptr};
 
@@ -248,17 +251,19 @@ void ArmMixerProbe(void (*onAudible)()) { g_probe.store(onAudible, std::memory_o
 AudioSubsystemHold::~AudioSubsystemHold() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
 std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<AudioSubsystemHold>& hold) {
+  const MixerLibrary* mix = MixerLibrary::Load(error);
+  if (!mix) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     error = SDL_GetError();
     return nullptr;
   }
-  Mix_Init(MIX_INIT_OGG);
+  mix->Init(MIX_INIT_OGG);
   // 44.1 kHz stereo, the clips' own rate; a 1024-frame buffer (23 ms) keeps
   // latency low without underruns on phones.
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+  if (mix->OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) < 0) {
     error = Mix_GetError();
-    Mix_Quit();
+    mix->Quit();
     hold = std::make_unique<AudioSubsystemHold>();
     return nullptr;
   }
@@ -266,16 +271,16 @@ std::unique_ptr<AudioBackend> OpenMixer(std::string& error, std::unique_ptr<Audi
   static Output output;
   // The device may already be pulling buffers: detach the stage (under the
   // mixer's lock) before its state changes, then attach it again.
-  Mix_SetPostMix(nullptr, nullptr);
+  mix->SetPostMix(nullptr, nullptr);
   Uint16 format = 0;
-  Mix_QuerySpec(&output.rate, &format, &output.channels);
+  mix->QuerySpec(&output.rate, &format, &output.channels);
   output.channels = std::max(output.channels, 1);
   output.limiter = MixLimiter(output.rate);
-  Mix_SetPostMix(&PostMix, &output);
+  mix->SetPostMix(&PostMix, &output);
   const char* wav = std::getenv("FLUMERUSH_MIX_WAV");
   const bool recordRun = wav && *wav;
   if (recordRun) MixRecorder::Start(wav);
-  return std::make_unique<MixerAudio>(recordRun, output.channels, output.rate);
+  return std::make_unique<MixerAudio>(*mix, recordRun, output.channels, output.rate);
 }
 
 }  // namespace engine

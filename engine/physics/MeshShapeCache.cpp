@@ -81,8 +81,10 @@ std::shared_ptr<Entry> Find(std::vector<std::shared_ptr<Entry>>& entries, const 
 
 void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
   // Without threads (the browser's build) a worker would never run and waiting
-  // for it would hang: Get builds the tree when a collider needs it.
-  if (!Resources::LoadsInBackground()) return;
+  // for it would hang: Get builds the tree when a collider needs it. On the
+  // virtual clock the first step waits for the tree anyway, so a worker would
+  // only add a thread's start and stop to the same work: Get builds it there too.
+  if (!Resources::LoadsInBackground() || PollsWaitForLoads()) return;
   ShapeCache& cache = Shapes();
   std::lock_guard lock(cache.mutex);
   bool fresh = false;

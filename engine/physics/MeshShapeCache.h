@@ -23,7 +23,8 @@ class MeshShapeCache {
  public:
   /// Starts building the tree of `mesh` (valid, non-empty) at `scale` on a
   /// worker thread, unless it exists or is under way: for a level prepared
-  /// before it is loaded. Without threads it does nothing and Get builds it.
+  /// before it is loaded. Without threads, or on the virtual clock (where the
+  /// step would wait for it at once), it does nothing and Get builds it.
   static void BuildAhead(const MeshHandle& mesh, const Vec3& scale);
   /// The shared triangle-mesh shape of `mesh` (valid, non-empty) at `scale`
   /// (every component positive), waiting for a build under way. The caller

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/PhysicsWorldInternal.h"
 
 namespace engine {
@@ -30,6 +32,31 @@ struct AnyHit final : btCollisionWorld::RayResultCallback {
     return r.m_hitFraction;
   }
 };
+
+// A yes-or-no cast against a triangle mesh. The world's own cast walks the
+// mesh's tree testing each box against the ray; for a short ray (a racer's
+// ground check) a walk testing each box against the ray's bounds is cheaper, and
+// it reaches every triangle the ray meets too. Each triangle then takes Bullet's
+// own ray test, on the segment in the mesh's frame as the world's cast puts it.
+struct FirstTriangleHit final : btTriangleRaycastCallback {
+  using btTriangleRaycastCallback::btTriangleRaycastCallback;
+  btScalar reportHit(const btVector3&, btScalar, int, int) override {
+    hit = true;
+    return 0;  // the answer is known: no later triangle passes
+  }
+  bool hit = false;
+};
+
+bool RayHitsMesh(const btVector3& from, const btVector3& to, const btCollisionObject& o) {
+  const btTransform toMesh = o.getWorldTransform().inverse();
+  const btVector3 fromLocal = toMesh * from, toLocal = toMesh * to;
+  btVector3 lo = fromLocal, hi = fromLocal;
+  lo.setMin(toLocal);
+  hi.setMax(toLocal);
+  FirstTriangleHit cb(fromLocal, toLocal);
+  static_cast<const btBvhTriangleMeshShape*>(o.getCollisionShape())->processAllTriangles(&cb, lo, hi);
+  return cb.hit;
+}
 
 // Whether the segment passes through the box (slabs), a hair wider on every side.
 bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
@@ -74,6 +101,10 @@ bool PhysicsWorld::Impl::AnyRayHit(const btVector3& from, const btVector3& to, u
   for (const btCollisionObject* o : RayCandidates(mask)) {
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy || !SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      if (RayHitsMesh(from, to, *o)) return true;
+      continue;
+    }
     AnyHit cb;
     btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                     o->getWorldTransform(), cb);

@@ -63,14 +63,14 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // Bullet's world with one change: at each step it re-derives the bounds of every
 // awake object, static pieces included (they never sleep), though a piece that
-// has not moved since gets the very same figures. Those pieces hand the
-// broadphase the bounds it already holds: the same update without recomputing
-// them. A piece's third user index keeps the revision its bounds were derived
-// at; anything that moves or reshapes it bumps the revision, and the step then
-// derives them afresh as before.
+// has not moved since gets the very same figures. Those pieces keep the bounds
+// the broadphase already holds (see Restage). A piece's third user index keeps
+// the revision its bounds were derived at; anything that moves or reshapes it
+// bumps the revision, and the step then derives them afresh as before.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override {
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*m_broadphasePairCache);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
       if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
@@ -78,13 +78,41 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
       if (!o->isStaticObject() || !proxy) {
         updateSingleAabb(o);
       } else if (o->getUserIndex3() == o->getUpdateRevisionInternal()) {
-        const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-        m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+        Restage(broadphase, *static_cast<btDbvtProxy*>(proxy));
       } else {
         updateSingleAabb(o);
         o->setUserIndex3(o->getUpdateRevisionInternal());
       }
     }
+  }
+
+  // What the broadphase's own update does with the bounds a proxy already holds,
+  // when its tree leaf still contains them (it always does in the moving set):
+  // it leaves the tree alone and only moves the proxy into the current stage,
+  // the list of proxies updated this step. (A proxy missing from two steps'
+  // stages goes to the tree of resting proxies.) Anything else, the proxy in the
+  // resting tree say, takes the full update.
+  void Restage(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
+        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax))) {
+      const btVector3 lo = proxy.m_aabbMin, hi = proxy.m_aabbMax;
+      broadphase.setAabb(&proxy, lo, hi, m_dispatcher1);
+      return;
+    }
+    // Out of its stage's list and onto the head of the current one's, as the update does.
+    btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+    if (proxy.links[0]) {
+      proxy.links[0]->links[1] = proxy.links[1];
+    } else {
+      from = proxy.links[1];
+    }
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to) to->links[0] = &proxy;
+    to = &proxy;
+    proxy.stage = broadphase.m_stageCurrent;
   }
 };
 

@@ -86,7 +86,8 @@ class Resources {
 #endif
   }
   /// Runs `load` on a worker thread; its result is picked up through the request.
-  /// Builds without threads (the browser's) run it at once, on the calling thread.
+  /// Builds without threads (the browser's) run it at once, on the calling thread;
+  /// on the virtual clock it runs at the first poll (or Wait), on the polling thread.
   template <class T, class F>
   static std::shared_ptr<LoadRequest<T>> RunAsync(F load) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -98,7 +99,10 @@ class Resources {
     }
     return std::make_shared<LoadRequest<T>>(done.get_future());
 #else
-    return std::make_shared<LoadRequest<T>>(std::async(std::launch::async, std::move(load)));
+    // On the virtual clock the first poll waits for the load: it runs there, on
+    // the polling thread, rather than on a thread started only to be waited for.
+    const auto policy = PollsWaitForLoads() ? std::launch::deferred : std::launch::async;
+    return std::make_shared<LoadRequest<T>>(std::async(policy, std::move(load)));
 #endif
   }
   /// Forgets cached templates (tests and tools that rewrite files).

@@ -81,9 +81,11 @@ const Mat4& Transform::LocalToWorld() const {
     if (parent_) {
       world_ = parent_->LocalToWorld() * local;
       worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+      worldScale_ = parent_->LossyScale() * localScale_;
     } else {
       world_ = local;
       worldRotation_ = localRotation_;
+      worldScale_ = localScale_;
     }
     dirty_ = false;
   }
@@ -107,7 +109,10 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
 }
 
-Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Transform::LossyScale() const {
+  LocalToWorld();
+  return worldScale_;
+}
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;

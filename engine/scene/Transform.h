@@ -109,6 +109,7 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};  // the scales down from the root, multiplied in that order
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
   TransformWatcher* watchers_ = nullptr;

@@ -175,6 +175,25 @@ TEST_F(LifecycleTest, TransformHierarchyAndLookAt) {
   EXPECT_GT(child->GetTransform().Up().y, 0);
 }
 
+// A world scale read once is kept until something above changes it: a
+// grandparent's new scale, a move under another parent, a child's own scale.
+TEST_F(LifecycleTest, TheWorldScaleFollowsEveryScaleAbove) {
+  auto* root = scene().CreateObject("root");
+  auto* mid = scene().CreateObject("mid", &root->GetTransform());
+  auto* leaf = scene().CreateObject("leaf", &mid->GetTransform());
+  auto* other = scene().CreateObject("other");
+  mid->GetTransform().SetLocalScale({2, 2, 2});
+  leaf->GetTransform().SetLocalScale({1, 3, 1});
+  EXPECT_EQ(leaf->GetTransform().LossyScale(), Vec3(2, 6, 2));
+  root->GetTransform().SetLocalScale({0.5f, 1, 4});
+  EXPECT_EQ(leaf->GetTransform().LossyScale(), Vec3(1, 6, 8));
+  other->GetTransform().SetLocalScale({5, 5, 5});
+  leaf->GetTransform().SetParent(&other->GetTransform(), false);
+  EXPECT_EQ(leaf->GetTransform().LossyScale(), Vec3(5, 15, 5));
+  leaf->GetTransform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(leaf->GetTransform().LossyScale(), Vec3(5, 5, 5));
+}
+
 }  // namespace
 
 // The scene stops calling hooks a type does not have; those it has keep their

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/particles/ParticleSettings.h"
@@ -181,6 +182,19 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
     EXPECT_FALSE(Parse(c.json, error)) << c.json;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  got: " << error;
   }
+}
+
+// On the virtual clock a poll waits for its load, so the load runs at that poll
+// on the polling thread: no worker is started only to be waited for.
+TEST_F(TemplateTest, OnTheVirtualClockAnAsynchronousLoadRunsAtItsFirstPoll) {
+  std::thread::id ranOn;
+  auto request = Resources::RunAsync<Template>([&ranOn] {
+    ranOn = std::this_thread::get_id();
+    return std::shared_ptr<const Template>();
+  });
+  EXPECT_EQ(ranOn, std::thread::id()) << "ran before anything polled it";
+  EXPECT_TRUE(request->IsDone());
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(TemplateTest, StoreLoadsSyncAndAsyncAndLogsMisses) {

@@ -304,6 +304,33 @@ TEST_F(EventsTest, AYesOrNoRayAgreesWithTheNearestHit) {
   EXPECT_GT(misses, 100);
 }
 
+// A yes-or-no ray meets a mesh in the mesh's own frame: a moved, turned and
+// scaled trough answers as the nearest hit does, rays along it and across it.
+TEST_F(EventsTest, AYesOrNoRayAgreesWithTheNearestHitOnAMovedTurnedMesh) {
+  auto* slide = Object("Slide", {1.5f, -1, 2});
+  slide->SetLayer(Layers::NameToLayer("Ground"));
+  slide->GetTransform().SetRotation(glm::angleAxis(0.4f, glm::normalize(Vec3(0.2f, 1, 0.1f))));
+  slide->GetTransform().SetLocalScale({1.3f, 0.8f, 1.1f});
+  slide->AddComponent<MeshFilter>()->mesh = testsupport::Trough(20, 2, 2, 20);
+  slide->AddComponent<MeshCollider>();
+  RunSteps(1);
+  int hits = 0, misses = 0;
+  for (const Vec3 along : {Vec3(0, -1, 0), glm::normalize(Vec3(-0.6f, -1, 0.4f)), Vec3(1, 0, 0)})
+    for (float x = -6; x <= 8; x += 0.5f)
+      for (float y : {-0.5f, 0.5f, 2.0f})
+        for (float z = -4; z <= 26; z += 0.75f) {
+          const Vec3 from{x, y, z};
+          const bool any = Physics::Raycast(from, along, 2.0f, LayerMask::Everything());
+          RaycastHit hit;
+          const bool nearest = Physics::Raycast(from, along, 2.0f, LayerMask::Everything(), &hit);
+          ASSERT_EQ(any, nearest) << "from " << from.x << ", " << from.y << ", " << from.z << " along " << along.x
+                                  << ", " << along.y << ", " << along.z;
+          (nearest ? hits : misses)++;
+        }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 100);
+}
+
 // A body riding on another is carried by the step of the one below: its
 // trigger must follow, though neither it nor its body moved by itself.
 TEST_F(EventsTest, ATriggerRidingOnABodyCarriedByAnotherFollowsIt) {
