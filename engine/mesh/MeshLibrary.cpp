@@ -1,6 +1,7 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -62,14 +63,23 @@ void AppendText(const std::string& text, std::string& out) {
 void AppendKey(const Json& j, std::string& out) {
   switch (j.type()) {
     case Json::value_t::object: {
-      std::vector<std::pair<const std::string*, const Json*>> members;
-      members.reserve(j.size());
-      for (auto it = j.begin(); it != j.end(); ++it) members.emplace_back(&it.key(), &it.value());
-      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      // Descriptions have a handful of members: sorted in place on the stack.
+      using Member = std::pair<const std::string*, const Json*>;
+      constexpr size_t kOnStack = 16;
+      std::array<Member, kOnStack> few;
+      std::vector<Member> many;
+      Member* members = few.data();
+      if (j.size() > kOnStack) {
+        many.resize(j.size());
+        members = many.data();
+      }
+      size_t count = 0;
+      for (auto it = j.begin(); it != j.end(); ++it) members[count++] = {&it.key(), &it.value()};
+      std::sort(members, members + count, [](const Member& a, const Member& b) { return *a.first < *b.first; });
       out += '{';
-      for (const auto& [name, value] : members) {
-        AppendText(*name, out);
-        AppendKey(*value, out);
+      for (size_t i = 0; i < count; ++i) {
+        AppendText(*members[i].first, out);
+        AppendKey(*members[i].second, out);
       }
       out += '}';
       return;

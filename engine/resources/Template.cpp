@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/platform/Log.h"
@@ -76,6 +78,63 @@ class Parser {
     return true;
   }
 
+  // The same node read straight from the text: its own members decoded as they
+  // come, each component and transform read whole and judged as above. False
+  // for anything the checked path above must judge and word (a fault, a member
+  // given twice, deep nesting): the caller then parses the text that way.
+  // `depth` is the node's nesting in the document (the root is 1).
+  bool ReadNode(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node, size_t& count) {
+    if (depth + 2 > Template::kMostNesting || !in.Take('{')) return false;
+    ++count;
+    if (in.Take('}')) return true;
+    unsigned seen = 0;
+    std::string key;
+    do {
+      key.clear();
+      if (!in.String(key) || !in.Take(':')) return false;
+      const auto member = std::find(std::begin(kNodeMembers), std::end(kNodeMembers), key);
+      if (member == std::end(kNodeMembers)) return false;
+      const unsigned bit = 1u << (member - std::begin(kNodeMembers));
+      if (seen & bit) return false;
+      seen |= bit;
+      if (key == "children") {
+        if (!ReadChildren(in, at + "/children", depth + 1, node, count)) return false;
+        continue;
+      }
+      Json v;
+      size_t inner = 0;
+      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting) return false;
+      if (key == "name" || key == "tag") {
+        if (!v.is_string()) return false;
+        (key == "name" ? node.name : node.tag) = std::move(v.get_ref<std::string&>());
+      } else if (key == "id") {
+        if (!v.is_string() || v.get_ref<const std::string&>().empty()) return false;
+        node.id = std::move(v.get_ref<std::string&>());
+        if (!ids_.insert(node.id).second) return false;
+      } else if (key == "layer") {
+        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+          node.layer = v.get<int>();
+        } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
+          node.layer = Layers::NameToLayer(v.get<std::string>());
+        } else {
+          return false;
+        }
+      } else if (key == "active") {
+        if (!v.is_boolean()) return false;
+        node.active = v.get<bool>();
+      } else if (key == "transform") {
+        if (!ParseTransform(v, at + "/transform", node)) return false;
+      } else {  // components
+        if (!v.is_array()) return false;
+        const std::string list = at + "/components";
+        node.components.reserve(v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!ParseComponent(v[i], list + "/" + std::to_string(i), node)) return false;
+      }
+    } while (in.Take(','));
+    return in.Take('}');
+  }
+
   bool CheckRefs(const Template::Node& node) {
     for (const auto& c : node.components)
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
@@ -92,6 +151,20 @@ class Parser {
   bool Fail(const std::string& at, std::string what) {
     errors_.push_back({at.empty() ? "/" : at, std::move(what)});
     return false;
+  }
+
+  static constexpr std::string_view kNodeMembers[] = {"name",      "id",         "tag",     "layer",
+                                                     "active",    "transform",  "components", "children"};
+
+  // A node's children, each read as the node is; `depth` is the list's own.
+  bool ReadChildren(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node, size_t& count) {
+    if (depth > Template::kMostNesting || !in.Take('[')) return false;
+    if (in.Take(']')) return true;
+    do {
+      Template::Node& child = node.children.emplace_back();
+      if (!ReadNode(in, list + "/" + std::to_string(node.children.size() - 1), depth + 1, child, count)) return false;
+    } while (in.Take(','));
+    return in.Take(']');
   }
 
   bool ParseTransform(const Json& j, const std::string& at, Template::Node& node) {
@@ -135,6 +208,8 @@ class Parser {
     // into it; then each member is judged in the template's order, and the first
     // fault found is the one reported.
     auto fields = std::make_shared<Json>(Json::value_t::object);
+    auto& members = *fields->get_ptr<Json::object_t*>();
+    members.reserve(j.size());
     const Json* enabled = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "type") continue;
@@ -142,7 +217,7 @@ class Parser {
         enabled = &it.value();
         continue;
       }
-      fields->emplace(it.key(), std::move(it.value()));
+      members.emplace_back(it.key(), std::move(it.value()));  // names of one object: distinct already
     }
     auto field = fields->begin();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -237,8 +312,25 @@ struct Builder {
 
 }  // namespace
 
+std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file) {
+  try {
+    auto t = std::make_shared<Template>();
+    std::vector<ParseError> errors;
+    Parser parser(errors);
+    JsonCursor in(text);
+    if (!parser.ReadNode(in, "", 1, t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
+        !parser.CheckRefs(t->root_))
+      return nullptr;
+    t->file_ = file;
+    return t;
+  } catch (const std::exception&) {  // as below: the checked path words it
+    return nullptr;
+  }
+}
+
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
                                                 std::string& error) {
+  if (auto t = ReadDirect(text, file)) return t;
   Json json;
   if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";
