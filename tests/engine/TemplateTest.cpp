@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "SameTemplate.h"
 #include "engine/particles/ParticleSettings.h"
 #include "engine/platform/Json.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -175,11 +177,48 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
       {R"({"transform": {"scale": 3.5e38}})", "/transform/scale: expected [x, y, z]"},
       {R"({"transform": {"spin": 1}})", "/transform/spin: unknown member"},
       {R"({"colour": 1})", "/colour: unknown member"},
+      // A fault in the objects does not hide that the text is no JSON at all.
+      {R"({"colour": 1, "name": )", "Test.json: not valid JSON"},
+      // A member given twice takes its last value, as JSON readers do.
+      {R"({"name": "a", "name": 1})", "/name: expected a string"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(Parse(c.json, error)) << c.json;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  got: " << error;
+  }
+}
+
+// Parse reads a template straight from its text where it can; where it cannot
+// it takes the long way, through a JSON value of the whole file. Both ways give
+// the same template.
+TEST_F(TemplateTest, ReadStraightFromTheTextOrTheLongWayAlike) {
+  const struct {
+    const char* name;
+    std::string json;
+    bool direct;
+  } cases[] = {
+      {"a racer", kRacer, true},
+      {"an empty object", "{}", true},
+      {"empty lists", R"({"components": [], "children": [{}, {"children": []}]})", true},
+      {"a byte-order mark and a NUL after the end", "\xEF\xBB\xBF {\"name\": \"x\"}\n" + std::string(1, '\0') + "junk", true},
+      {"escaped member names", R"({"n\u0061me": "A", "components": [{"t\u0079pe": "Mover", "sp\u0065ed": 2}]})", true},
+      {"a member given twice", R"({"name": "a", "tag": "T", "name": "b"})", false},
+      {"a field given twice", R"({"components": [{"type": "Mover", "speed": 1, "speed": 2}]})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json json;
+    std::string error;
+    ASSERT_TRUE(ReadJson(c.json, json));
+    const auto longWay = Template::FromJson(json, "Test.json", error);
+    ASSERT_TRUE(longWay) << error;
+    const auto direct = Template::ReadDirect(c.json, "Test.json");
+    EXPECT_EQ(static_cast<bool>(direct), c.direct);
+    if (direct) testsupport::ExpectSameTemplate(*direct, *longWay);
+    const auto parsed = Parse(c.json, error);
+    ASSERT_TRUE(parsed) << error;
+    testsupport::ExpectSameTemplate(*parsed, *longWay);
   }
 }
 
