@@ -84,8 +84,7 @@ class Parser {
   // given twice, deep nesting): the caller then parses the text that way.
   // `depth` is the node's nesting in the document (the root is 1).
   bool ReadNode(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node, size_t& count) {
-    if (depth + 2 > Template::kMostNesting || !in.Take('{')) return false;
-    ++count;
+    if (depth + 2 > Template::kMostNesting || !in.Take('{') || ++count > Template::kMostObjects) return false;
     if (in.Take('}')) return true;
     unsigned seen = 0;
     std::string key;
