@@ -78,8 +78,9 @@ class Parser {
     return true;
   }
 
-  // The same node read straight from the text: its own members decoded as they
-  // come, each component and transform read whole and judged as above. False
+  // The same node read straight from the text: its own members and its
+  // components' decoded as they come, field values and the transform read whole
+  // and judged as above. False
   // for anything the checked path above must judge and word (a fault, a member
   // given twice, deep nesting): the caller then parses the text that way.
   // `depth` is the node's nesting in the document (the root is 1).
@@ -98,6 +99,10 @@ class Parser {
       seen |= bit;
       if (key == "children") {
         if (!ReadChildren(in, at + "/children", depth + 1, node, count)) return false;
+        continue;
+      }
+      if (key == "components") {
+        if (!ReadComponents(in, at + "/components", depth + 1, node)) return false;
         continue;
       }
       Json v;
@@ -121,14 +126,8 @@ class Parser {
       } else if (key == "active") {
         if (!v.is_boolean()) return false;
         node.active = v.get<bool>();
-      } else if (key == "transform") {
+      } else {  // transform
         if (!ParseTransform(v, at + "/transform", node)) return false;
-      } else {  // components
-        if (!v.is_array()) return false;
-        const std::string list = at + "/components";
-        node.components.reserve(v.size());
-        for (size_t i = 0; i < v.size(); ++i)
-          if (!ParseComponent(v[i], list + "/" + std::to_string(i), node)) return false;
       }
     } while (in.Take(','));
     return in.Take('}');
@@ -229,21 +228,87 @@ class Parser {
         continue;
       }
       const Json& value = (field++).value();
-      const FieldInfo* info = type->FindField(key);
-      if (!info) return Fail(here(), "\"" + typeName + "\" has no field \"" + key + "\"");
-      Template::FieldValue checked{info, &value, nullptr};
-      if (info->prepare) {
-        std::string why;
-        checked.prepared = info->prepare(std::shared_ptr<const Json>(fields, &value), why);
-        if (!checked.prepared) return Fail(here(), why.empty() ? "cannot be used" : why);
-      } else if (auto why = info->check(value); !why.empty()) {
+      Template::FieldValue checked;
+      if (std::string why = JudgeField(*type, typeName, key, value, fields, checked); !why.empty())
         return Fail(here(), why);
-      }
       spec.values.push_back(std::move(checked));
     }
     spec.fields = std::move(fields);
     node.components.push_back(std::move(spec));
     return true;
+  }
+
+  // Member `key` of a `type` component, its `value` inside `fields`: its checked
+  // (or prepared) field value, or what is wrong with it.
+  static std::string JudgeField(const ComponentTypeInfo& type, const std::string& typeName, const std::string& key,
+                                const Json& value, const std::shared_ptr<Json>& fields, Template::FieldValue& out) {
+    const FieldInfo* info = type.FindField(key);
+    if (!info) return "\"" + typeName + "\" has no field \"" + key + "\"";
+    out = {info, &value, nullptr};
+    if (info->prepare) {
+      std::string why;
+      out.prepared = info->prepare(std::shared_ptr<const Json>(fields, &value), why);
+      return out.prepared ? "" : why.empty() ? "cannot be used" : why;
+    }
+    return info->check(value);
+  }
+
+  // A component straight from the text, its field values read whole into its
+  // fields. `depth` is the component's nesting in the document.
+  bool ReadComponent(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+    if (!in.Take('{')) return false;
+    Template::ComponentSpec spec;
+    spec.pointer = at;
+    auto fields = std::make_shared<Json>(Json::value_t::object);
+    auto& members = *fields->get_ptr<Json::object_t*>();
+    std::string typeName;
+    bool typed = false, enabledSeen = false;
+    if (!in.Take('}')) {
+      std::string key;
+      do {
+        key.clear();
+        if (!in.String(key) || !in.Take(':')) return false;
+        Json value;
+        size_t inner = 0;
+        if (!in.Value(value, inner) || depth + inner > Template::kMostNesting) return false;
+        if (key == "type") {
+          if (typed || !value.is_string()) return false;
+          typed = true;
+          typeName = std::move(value.get_ref<std::string&>());
+        } else if (key == "enabled") {
+          if (enabledSeen || !value.is_boolean()) return false;
+          enabledSeen = true;
+          spec.enabled = value.get<bool>();
+        } else {
+          for (const auto& m : members)
+            if (m.first == key) return false;  // given twice: the long way keeps the last
+          members.emplace_back(key, std::move(value));
+        }
+      } while (in.Take(','));
+      if (!in.Take('}')) return false;
+    }
+    spec.type = typed ? ComponentRegistry::Instance().Find(typeName) : nullptr;
+    if (!spec.type || !spec.type->create || typeName == "Transform") return false;
+    // As above: judged once every value sits where prepared values may point.
+    for (const auto& [name, value] : members) {
+      Template::FieldValue checked;
+      if (!JudgeField(*spec.type, typeName, name, value, fields, checked).empty()) return false;
+      spec.values.push_back(std::move(checked));
+    }
+    spec.fields = std::move(fields);
+    node.components.push_back(std::move(spec));
+    return true;
+  }
+
+  // A node's components, each read as a component is; `depth` is the list's own.
+  bool ReadComponents(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node) {
+    if (depth > Template::kMostNesting || !in.Take('[')) return false;
+    if (in.Take(']')) return true;
+    size_t i = 0;
+    do {
+      if (!ReadComponent(in, list + "/" + std::to_string(i++), depth + 1, node)) return false;
+    } while (in.Take(','));
+    return in.Take(']');
   }
 
   // A step into a field value: a member name, or (without one) an array index.

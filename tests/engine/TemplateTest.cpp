@@ -204,7 +204,8 @@ TEST_F(TemplateTest, ReadStraightFromTheTextOrTheLongWayAlike) {
       {"a byte-order mark and a NUL after the end", "\xEF\xBB\xBF {\"name\": \"x\"}\n" + std::string(1, '\0') + "junk", true},
       {"escaped member names", R"({"n\u0061me": "A", "components": [{"t\u0079pe": "Mover", "sp\u0065ed": 2}]})", true},
       {"a member given twice", R"({"name": "a", "tag": "T", "name": "b"})", false},
-      {"a field given twice", R"({"components": [{"type": "Mover", "speed": 1, "speed": 2}]})", true},
+      {"the type after the fields", R"({"components": [{"speed": 1, "enabled": false, "type": "Mover", "laps": 2}]})", true},
+      {"a field given twice", R"({"components": [{"type": "Mover", "speed": 1, "speed": 2}]})", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
