@@ -105,6 +105,10 @@ class Parser {
         if (!ReadComponents(in, at + "/components", depth + 1, node)) return false;
         continue;
       }
+      if (key == "transform") {
+        if (!ReadTransform(in, at + "/transform", depth + 1, node)) return false;
+        continue;
+      }
       Json v;
       size_t inner = 0;
       if (!in.Value(v, inner) || depth + inner > Template::kMostNesting) return false;
@@ -126,8 +130,6 @@ class Parser {
       } else if (key == "active") {
         if (!v.is_boolean()) return false;
         node.active = v.get<bool>();
-      } else {  // transform
-        if (!ParseTransform(v, at + "/transform", node)) return false;
       }
     } while (in.Take(','));
     return in.Take('}');
@@ -167,26 +169,50 @@ class Parser {
 
   bool ParseTransform(const Json& j, const std::string& at, Template::Node& node) {
     if (!j.is_object()) return Fail(at, "expected an object with position, rotation, scale");
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!TransformMember(it.key(), it.value(), at, node)) return false;
+    return true;
+  }
+
+  // The same transform straight from the text; false where ParseTransform must judge it.
+  bool ReadTransform(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+    if (!in.Take('{')) return false;
+    if (in.Take('}')) return true;
+    unsigned seen = 0;
+    std::string key;
+    do {
+      key.clear();
+      if (!in.String(key) || !in.Take(':')) return false;
+      const unsigned bit = key == "position" ? 1u : key == "rotation" ? 2u : key == "scale" ? 4u : 0u;
+      if (!bit || (seen & bit)) return false;
+      seen |= bit;
+      Json v;
+      size_t inner = 0;
+      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting || !TransformMember(key, v, at, node))
+        return false;
+    } while (in.Take(','));
+    return in.Take('}');
+  }
+
+  // Member `key` of the transform at `at`.
+  bool TransformMember(const std::string& key, const Json& v, const std::string& at, Template::Node& node) {
     FieldContext none;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const auto here = [&] { return at + "/" + it.key(); };
-      const Json& v = it.value();
-      if (it.key() == "position") {
-        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
-        FieldCodec<Vec3>::Read(v, node.position, none);
-      } else if (it.key() == "rotation") {
-        if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
-        FieldCodec<Quat>::Read(v, node.rotation, none);
-      } else if (it.key() == "scale") {
-        if (IsFloatNumber(v)) {
-          node.scale = Vec3(v.get<float>());
-        } else {
-          if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
-          FieldCodec<Vec3>::Read(v, node.scale, none);
-        }
+    const auto here = [&] { return at + "/" + key; };
+    if (key == "position") {
+      if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
+      FieldCodec<Vec3>::Read(v, node.position, none);
+    } else if (key == "rotation") {
+      if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
+      FieldCodec<Quat>::Read(v, node.rotation, none);
+    } else if (key == "scale") {
+      if (IsFloatNumber(v)) {
+        node.scale = Vec3(v.get<float>());
       } else {
-        return Fail(here(), "unknown member (expected position, rotation, scale)");
+        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
+        FieldCodec<Vec3>::Read(v, node.scale, none);
       }
+    } else {
+      return Fail(here(), "unknown member (expected position, rotation, scale)");
     }
     return true;
   }

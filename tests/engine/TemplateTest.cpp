@@ -206,6 +206,7 @@ TEST_F(TemplateTest, ReadStraightFromTheTextOrTheLongWayAlike) {
       {"a member given twice", R"({"name": "a", "tag": "T", "name": "b"})", false},
       {"the type after the fields", R"({"components": [{"speed": 1, "enabled": false, "type": "Mover", "laps": 2}]})", true},
       {"a field given twice", R"({"components": [{"type": "Mover", "speed": 1, "speed": 2}]})", false},
+      {"a placement given twice", R"({"transform": {"scale": [1, 2, 3], "position": [1, 1, 1], "scale": 2}})", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
