@@ -109,17 +109,17 @@ class Parser {
         if (!ReadTransform(in, at + "/transform", depth + 1, node)) return false;
         continue;
       }
+      if (key == "name" || key == "tag" || key == "id") {
+        std::string& text = key == "name" ? node.name : key == "tag" ? node.tag : node.id;
+        text.clear();
+        if (!in.String(text)) return false;
+        if (key == "id" && (text.empty() || !ids_.insert(text).second)) return false;
+        continue;
+      }
       Json v;
       size_t inner = 0;
       if (!in.Value(v, inner) || depth + inner > Template::kMostNesting) return false;
-      if (key == "name" || key == "tag") {
-        if (!v.is_string()) return false;
-        (key == "name" ? node.name : node.tag) = std::move(v.get_ref<std::string&>());
-      } else if (key == "id") {
-        if (!v.is_string() || v.get_ref<const std::string&>().empty()) return false;
-        node.id = std::move(v.get_ref<std::string&>());
-        if (!ids_.insert(node.id).second) return false;
-      } else if (key == "layer") {
+      if (key == "layer") {
         if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
           node.layer = v.get<int>();
         } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
