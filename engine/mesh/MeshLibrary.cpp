@@ -190,6 +190,15 @@ bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::str
       error = where + why;
       return false;
     }
+    // Room for every copy of this part at once rather than growing copy by copy,
+    // up to a size well past any scenery's (an outsized list still fails as it goes).
+    constexpr size_t kMostReserved = size_t{1} << 20;
+    if (const size_t add = part["at"].size() * piece->positions.size(); add <= kMostReserved) {
+      out.positions.reserve(out.positions.size() + add);
+      out.normals.reserve(out.normals.size() + add);
+      out.uvs.reserve(out.uvs.size() + add);
+      out.indices.reserve(out.indices.size() + part["at"].size() * piece->indices.size());
+    }
     for (const Json& at : part["at"]) {
       float v[10];
       bool ok = at.is_array() && at.size() == 10;
