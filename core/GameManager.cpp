@@ -101,6 +101,9 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   }
   loadedStage_ = played;
   if (!level) return nullptr;
+  // Its collision trees (the slide's above all) build on a worker while the
+  // level is instantiated and set up, until its colliders join the world.
+  engine::Physics::BuildCollidersAhead(*level);
   loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
 }

@@ -1,6 +1,7 @@
 #include "engine/mesh/MeshLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -62,14 +63,23 @@ void AppendText(const std::string& text, std::string& out) {
 void AppendKey(const Json& j, std::string& out) {
   switch (j.type()) {
     case Json::value_t::object: {
-      std::vector<std::pair<const std::string*, const Json*>> members;
-      members.reserve(j.size());
-      for (auto it = j.begin(); it != j.end(); ++it) members.emplace_back(&it.key(), &it.value());
-      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      // Descriptions have a handful of members: sorted in place on the stack.
+      using Member = std::pair<const std::string*, const Json*>;
+      constexpr size_t kOnStack = 16;
+      std::array<Member, kOnStack> few;
+      std::vector<Member> many;
+      Member* members = few.data();
+      if (j.size() > kOnStack) {
+        many.resize(j.size());
+        members = many.data();
+      }
+      size_t count = 0;
+      for (auto it = j.begin(); it != j.end(); ++it) members[count++] = {&it.key(), &it.value()};
+      std::sort(members, members + count, [](const Member& a, const Member& b) { return *a.first < *b.first; });
       out += '{';
-      for (const auto& [name, value] : members) {
-        AppendText(*name, out);
-        AppendKey(*value, out);
+      for (size_t i = 0; i < count; ++i) {
+        AppendText(*members[i].first, out);
+        AppendKey(*members[i].second, out);
       }
       out += '}';
       return;
@@ -179,6 +189,15 @@ bool MeshLibrary::BuildCompound(const Json& description, MeshData& out, std::str
     if (!piece) {
       error = where + why;
       return false;
+    }
+    // Room for every copy of this part at once rather than growing copy by copy,
+    // up to a size well past any scenery's (an outsized list still fails as it goes).
+    constexpr size_t kMostReserved = size_t{1} << 20;
+    if (const size_t add = part["at"].size() * piece->positions.size(); add <= kMostReserved) {
+      out.positions.reserve(out.positions.size() + add);
+      out.normals.reserve(out.normals.size() + add);
+      out.uvs.reserve(out.uvs.size() + add);
+      out.indices.reserve(out.indices.size() + part["at"].size() * piece->indices.size());
     }
     for (const Json& at : part["at"]) {
       float v[10];

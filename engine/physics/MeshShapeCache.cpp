@@ -79,27 +79,37 @@ std::shared_ptr<Entry> Find(std::vector<std::shared_ptr<Entry>>& entries, const 
 
 }  // namespace
 
-void MeshShapeCache::BuildAhead(const MeshHandle& mesh, const Vec3& scale) {
+void MeshShapeCache::BuildAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes) {
   // Without threads (the browser's build) a worker would never run and waiting
   // for it would hang: Get builds the tree when a collider needs it. On the
-  // virtual clock the first step waits for the tree anyway, so a worker would
-  // only add a thread's start and stop to the same work: Get builds it there too.
-  if (!Resources::LoadsInBackground() || PollsWaitForLoads()) return;
+  // virtual clock too the worker runs, beside the level's instantiation.
+  if (!Resources::LoadsInBackground()) return;
   ShapeCache& cache = Shapes();
   std::lock_guard lock(cache.mutex);
-  bool fresh = false;
-  auto e = Find(cache.entries, mesh, scale, fresh);
-  if (!fresh) return;
+  std::vector<Entry*> fresh;
+  std::vector<MeshHandle> held;
+  for (const auto& [mesh, scale] : meshes) {
+    bool isNew = false;
+    auto e = Find(cache.entries, mesh, scale, isNew);
+    if (!isNew) continue;
+    fresh.push_back(e.get());
+    held.push_back(mesh);
+  }
+  if (fresh.empty()) return;
   try {
-    // The worker holds the mesh, so that neither it nor its entry (listed while
-    // its mesh lives) can go while the tree is built, and lets go once done: the
-    // future keeps the task. It must not own the entry: the entry's future would
-    // then end on the worker's own thread.
-    e->built = std::async(std::launch::async, [entry = e.get(), held = MeshHandle(mesh)]() mutable {
-                 Build(*entry, *held);
-                 held.reset();
-               }).share();
-  } catch (const std::system_error&) {  // no threads here: Get builds it
+    // The worker holds the meshes, so that neither they nor their entries
+    // (listed while their mesh lives) can go while the trees are built, and
+    // lets go of each once its tree is done: the futures keep the task. It must
+    // not own the entries: an entry's future would then end on the worker's
+    // own thread.
+    const std::shared_future<void> built = std::async(std::launch::async, [entries = fresh, held = std::move(held)]() mutable {
+                                             for (size_t i = 0; i < entries.size(); ++i) {
+                                               Build(*entries[i], *held[i]);
+                                               held[i].reset();
+                                             }
+                                           }).share();
+    for (Entry* e : fresh) e->built = built;  // under the lock: Get sees a build under way or none
+  } catch (const std::system_error&) {  // no threads here: Get builds them
   }
 }
 

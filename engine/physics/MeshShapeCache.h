@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/mesh/MeshData.h"
@@ -21,11 +23,12 @@ namespace engine {
 
 class MeshShapeCache {
  public:
-  /// Starts building the tree of `mesh` (valid, non-empty) at `scale` on a
-  /// worker thread, unless it exists or is under way: for a level prepared
-  /// before it is loaded. Without threads, or on the virtual clock (where the
-  /// step would wait for it at once), it does nothing and Get builds it.
-  static void BuildAhead(const MeshHandle& mesh, const Vec3& scale);
+  /// Starts building the trees of `meshes` (each valid and non-empty, at its
+  /// scale) that neither exist nor are under way, one after another on one
+  /// worker thread: for a level prepared before it is loaded, or being
+  /// instantiated (a thread per tree costs more than it saves on a busy
+  /// machine). Without threads it does nothing and Get builds them.
+  static void BuildAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes);
   /// The shared triangle-mesh shape of `mesh` (valid, non-empty) at `scale`
   /// (every component positive), waiting for a build under way. The caller
   /// keeps `mesh` while it uses the shape.

@@ -25,9 +25,10 @@ class Physics {
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
 
-  /// Starts building, on worker threads, the collision trees that the mesh
+  /// Starts building, on one worker thread, the collision trees that the mesh
   /// colliders of `t` will need once instantiated under an unscaled parent, so
-  /// that a level prepared ahead (while a result shows) costs no tree on load.
+  /// that a level prepared ahead (while a result shows) costs no tree on load,
+  /// and a level being loaded builds them while it is instantiated.
   /// Any thread; a tree that goes unused is dropped with its mesh.
   static void BuildCollidersAhead(const Template& t);
 };

@@ -21,7 +21,7 @@ const Template::ComponentSpec* SpecOf(const Template::Node& node, const Componen
 
 // `scale` as Transform::LossyScale will find it: the product of the local scales from the root down.
 void Walk(const Template::Node& node, const Vec3& parentScale, const ComponentTypeInfo* collider,
-          const ComponentTypeInfo* filter) {
+          const ComponentTypeInfo* filter, std::vector<std::pair<MeshHandle, Vec3>>& meshes) {
   const Vec3 scale = parentScale * node.scale;
   const Template::ComponentSpec* c = SpecOf(node, collider);
   const Template::ComponentSpec* f = c && c->enabled ? SpecOf(node, filter) : nullptr;
@@ -29,8 +29,8 @@ void Walk(const Template::Node& node, const Vec3& parentScale, const ComponentTy
     for (const Template::FieldValue& v : f->values)
       if (v.field->name == "mesh" && v.prepared)  // built when the template loaded
         if (const MeshHandle mesh = static_cast<const MeshDescription*>(v.prepared.get())->mesh.lock())
-          BuildMeshShapeAhead(mesh, glm::abs(scale));
-  for (const auto& child : node.children) Walk(child, scale, collider, filter);
+          meshes.emplace_back(mesh, glm::abs(scale));
+  for (const auto& child : node.children) Walk(child, scale, collider, filter, meshes);
 }
 
 }  // namespace
@@ -38,7 +38,10 @@ void Walk(const Template::Node& node, const Vec3& parentScale, const ComponentTy
 void Physics::BuildCollidersAhead(const Template& t) {
   const ComponentTypeInfo* collider = ComponentRegistry::Instance().Find<MeshCollider>();
   const ComponentTypeInfo* filter = ComponentRegistry::Instance().Find<MeshFilter>();
-  if (collider && filter) Walk(t.Root(), Vec3(1), collider, filter);
+  if (!collider || !filter) return;
+  std::vector<std::pair<MeshHandle, Vec3>> meshes;
+  Walk(t.Root(), Vec3(1), collider, filter, meshes);
+  BuildMeshShapesAhead(meshes);
 }
 
 }  // namespace engine

@@ -35,8 +35,11 @@ Vec3 MeshScale(const Vec3& scale) { return glm::max(scale, Vec3(kTiny)); }
 
 }  // namespace
 
-void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale) {
-  if (mesh && !mesh->indices.empty()) MeshShapeCache::BuildAhead(mesh, MeshScale(scale));
+void BuildMeshShapesAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes) {
+  std::vector<std::pair<MeshHandle, Vec3>> usable;
+  for (const auto& [mesh, scale] : meshes)
+    if (mesh && !mesh->indices.empty()) usable.emplace_back(mesh, MeshScale(scale));
+  MeshShapeCache::BuildAhead(usable);
 }
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,

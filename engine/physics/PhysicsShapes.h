@@ -2,6 +2,8 @@
 // Building Bullet shapes from collider fields. Internal to the physics module.
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 
@@ -14,9 +16,9 @@ namespace engine {
 /// warning and nullptr (the collider then collides with nothing). A mesh shape
 /// is shared with every collider on the same mesh at the same scale (see
 /// MeshShapeCache.h); it reads its triangles from `mesh`, which the caller keeps.
-/// Starts building the shared tree (see MeshShapeCache.h) of a mesh collider on
-/// `mesh` at an absolute lossy scale, before the collider exists.
-void BuildMeshShapeAhead(const MeshHandle& mesh, const Vec3& scale);
+/// Starts building the shared trees (see MeshShapeCache.h) of mesh colliders,
+/// each on its mesh at an absolute lossy scale, before the colliders exist.
+void BuildMeshShapesAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes);
 
 std::shared_ptr<btCollisionShape> BuildShape(const Collider& collider, const ColliderShapeParams& params,
                                              const Vec3& scale, const MeshHandle& mesh);

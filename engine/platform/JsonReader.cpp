@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,30 @@ class Reader {
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   bool Read(Json& out) {
-    // A byte-order mark may open the text.
+    size_t depth = 0;
+    if (!SkipMark() || !Value(out, depth)) return false;
+    SkipSpace();
+    return AtEnd();
+  }
+
+  // A byte-order mark may open the text.
+  bool SkipMark() {
     if (p_ != end_ && Byte() == 0xEF) {
       if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
         return false;
       p_ += 3;
     }
+    return true;
+  }
+
+  // One whole value after white space; `depth` is how deep its containers nest (0 for a scalar).
+  bool Value(Json& out, size_t& depth) {
     // Without recursion: `open` holds the containers being read, innermost last;
     // their items wait in `items_` (and members' names in `keys_`) until the
     // container closes and is built at its final size in one go.
     std::vector<Open> open;
     Json value;
+    depth = 0;
     for (;;) {
       SkipSpace();
       if (p_ == end_) return false;
@@ -47,8 +61,10 @@ class Reader {
         if (p_ != end_ && *p_ == (object ? '}' : ']')) {
           ++p_;
           value = Json(object ? Json::value_t::object : Json::value_t::array);
+          depth = std::max(depth, open.size() + 1);
         } else {
           open.push_back({object, items_.size(), keys_.size()});
+          depth = std::max(depth, open.size());
           if (object && !Key()) return false;
           continue;  // on to its first item
         }
@@ -59,8 +75,7 @@ class Reader {
       for (;;) {
         if (open.empty()) {
           out = std::move(value);
-          SkipSpace();
-          return AtEnd();
+          return true;
         }
         items_.push_back(std::move(value));
         SkipSpace();
@@ -76,6 +91,26 @@ class Reader {
         open.pop_back();
       }
     }
+  }
+
+  // After white space: consumes `c` when it comes next.
+  bool Take(char c) {
+    SkipSpace();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // After white space: a string, unescaped into `out`.
+  bool StringAfterSpace(std::string& out) {
+    SkipSpace();
+    return p_ != end_ && *p_ == '"' && String(out);
+  }
+
+  // After white space: the end of the text, or a NUL byte (where the library's parser stops).
+  bool EndAfterSpace() {
+    SkipSpace();
+    return AtEnd();
   }
 
  private:
@@ -347,5 +382,16 @@ bool ReadJson(std::string_view text, Json& out) {
   Reader reader(text);
   return reader.Read(out);
 }
+
+struct JsonCursor::Impl : Reader {
+  using Reader::Reader;
+};
+
+JsonCursor::JsonCursor(std::string_view text) : impl_(std::make_unique<Impl>(text)) { fine_ = impl_->SkipMark(); }
+JsonCursor::~JsonCursor() = default;
+bool JsonCursor::Take(char c) { return fine_ && impl_->Take(c); }
+bool JsonCursor::String(std::string& out) { return fine_ && impl_->StringAfterSpace(out); }
+bool JsonCursor::Value(Json& out, size_t& depth) { return fine_ && impl_->Value(out, depth); }
+bool JsonCursor::AtEnd() { return fine_ && impl_->EndAfterSpace(); }
 
 }  // namespace engine

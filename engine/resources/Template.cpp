@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/platform/Log.h"
@@ -76,6 +78,63 @@ class Parser {
     return true;
   }
 
+  // The same node read straight from the text: its own members and its
+  // components' decoded as they come, field values and the transform read whole
+  // and judged as above. False
+  // for anything the checked path above must judge and word (a fault, a member
+  // given twice, deep nesting): the caller then parses the text that way.
+  // `depth` is the node's nesting in the document (the root is 1).
+  bool ReadNode(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node, size_t& count) {
+    if (depth + 2 > Template::kMostNesting || !in.Take('{') || ++count > Template::kMostObjects) return false;
+    if (in.Take('}')) return true;
+    unsigned seen = 0;
+    std::string key;
+    do {
+      key.clear();
+      if (!in.String(key) || !in.Take(':')) return false;
+      const auto member = std::find(std::begin(kNodeMembers), std::end(kNodeMembers), key);
+      if (member == std::end(kNodeMembers)) return false;
+      const unsigned bit = 1u << (member - std::begin(kNodeMembers));
+      if (seen & bit) return false;
+      seen |= bit;
+      if (key == "children") {
+        if (!ReadChildren(in, at + "/children", depth + 1, node, count)) return false;
+        continue;
+      }
+      if (key == "components") {
+        if (!ReadComponents(in, at + "/components", depth + 1, node)) return false;
+        continue;
+      }
+      if (key == "transform") {
+        if (!ReadTransform(in, at + "/transform", depth + 1, node)) return false;
+        continue;
+      }
+      if (key == "name" || key == "tag" || key == "id") {
+        std::string& text = key == "name" ? node.name : key == "tag" ? node.tag : node.id;
+        text.clear();
+        if (!in.String(text)) return false;
+        if (key == "id" && (text.empty() || !ids_.insert(text).second)) return false;
+        continue;
+      }
+      Json v;
+      size_t inner = 0;
+      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting) return false;
+      if (key == "layer") {
+        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+          node.layer = v.get<int>();
+        } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
+          node.layer = Layers::NameToLayer(v.get<std::string>());
+        } else {
+          return false;
+        }
+      } else if (key == "active") {
+        if (!v.is_boolean()) return false;
+        node.active = v.get<bool>();
+      }
+    } while (in.Take(','));
+    return in.Take('}');
+  }
+
   bool CheckRefs(const Template::Node& node) {
     for (const auto& c : node.components)
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
@@ -94,28 +153,66 @@ class Parser {
     return false;
   }
 
+  static constexpr std::string_view kNodeMembers[] = {"name",      "id",         "tag",     "layer",
+                                                     "active",    "transform",  "components", "children"};
+
+  // A node's children, each read as the node is; `depth` is the list's own.
+  bool ReadChildren(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node, size_t& count) {
+    if (depth > Template::kMostNesting || !in.Take('[')) return false;
+    if (in.Take(']')) return true;
+    do {
+      Template::Node& child = node.children.emplace_back();
+      if (!ReadNode(in, list + "/" + std::to_string(node.children.size() - 1), depth + 1, child, count)) return false;
+    } while (in.Take(','));
+    return in.Take(']');
+  }
+
   bool ParseTransform(const Json& j, const std::string& at, Template::Node& node) {
     if (!j.is_object()) return Fail(at, "expected an object with position, rotation, scale");
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!TransformMember(it.key(), it.value(), at, node)) return false;
+    return true;
+  }
+
+  // The same transform straight from the text; false where ParseTransform must judge it.
+  bool ReadTransform(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+    if (!in.Take('{')) return false;
+    if (in.Take('}')) return true;
+    unsigned seen = 0;
+    std::string key;
+    do {
+      key.clear();
+      if (!in.String(key) || !in.Take(':')) return false;
+      const unsigned bit = key == "position" ? 1u : key == "rotation" ? 2u : key == "scale" ? 4u : 0u;
+      if (!bit || (seen & bit)) return false;
+      seen |= bit;
+      Json v;
+      size_t inner = 0;
+      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting || !TransformMember(key, v, at, node))
+        return false;
+    } while (in.Take(','));
+    return in.Take('}');
+  }
+
+  // Member `key` of the transform at `at`.
+  bool TransformMember(const std::string& key, const Json& v, const std::string& at, Template::Node& node) {
     FieldContext none;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const auto here = [&] { return at + "/" + it.key(); };
-      const Json& v = it.value();
-      if (it.key() == "position") {
-        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
-        FieldCodec<Vec3>::Read(v, node.position, none);
-      } else if (it.key() == "rotation") {
-        if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
-        FieldCodec<Quat>::Read(v, node.rotation, none);
-      } else if (it.key() == "scale") {
-        if (IsFloatNumber(v)) {
-          node.scale = Vec3(v.get<float>());
-        } else {
-          if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
-          FieldCodec<Vec3>::Read(v, node.scale, none);
-        }
+    const auto here = [&] { return at + "/" + key; };
+    if (key == "position") {
+      if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
+      FieldCodec<Vec3>::Read(v, node.position, none);
+    } else if (key == "rotation") {
+      if (auto why = FieldCodec<Quat>::Check(v); !why.empty()) return Fail(here(), why);
+      FieldCodec<Quat>::Read(v, node.rotation, none);
+    } else if (key == "scale") {
+      if (IsFloatNumber(v)) {
+        node.scale = Vec3(v.get<float>());
       } else {
-        return Fail(here(), "unknown member (expected position, rotation, scale)");
+        if (auto why = FieldCodec<Vec3>::Check(v); !why.empty()) return Fail(here(), why);
+        FieldCodec<Vec3>::Read(v, node.scale, none);
       }
+    } else {
+      return Fail(here(), "unknown member (expected position, rotation, scale)");
     }
     return true;
   }
@@ -135,6 +232,8 @@ class Parser {
     // into it; then each member is judged in the template's order, and the first
     // fault found is the one reported.
     auto fields = std::make_shared<Json>(Json::value_t::object);
+    auto& members = *fields->get_ptr<Json::object_t*>();
+    members.reserve(j.size());
     const Json* enabled = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "type") continue;
@@ -142,7 +241,7 @@ class Parser {
         enabled = &it.value();
         continue;
       }
-      fields->emplace(it.key(), std::move(it.value()));
+      members.emplace_back(it.key(), std::move(it.value()));  // names of one object: distinct already
     }
     auto field = fields->begin();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -155,21 +254,87 @@ class Parser {
         continue;
       }
       const Json& value = (field++).value();
-      const FieldInfo* info = type->FindField(key);
-      if (!info) return Fail(here(), "\"" + typeName + "\" has no field \"" + key + "\"");
-      Template::FieldValue checked{info, &value, nullptr};
-      if (info->prepare) {
-        std::string why;
-        checked.prepared = info->prepare(std::shared_ptr<const Json>(fields, &value), why);
-        if (!checked.prepared) return Fail(here(), why.empty() ? "cannot be used" : why);
-      } else if (auto why = info->check(value); !why.empty()) {
+      Template::FieldValue checked;
+      if (std::string why = JudgeField(*type, typeName, key, value, fields, checked); !why.empty())
         return Fail(here(), why);
-      }
       spec.values.push_back(std::move(checked));
     }
     spec.fields = std::move(fields);
     node.components.push_back(std::move(spec));
     return true;
+  }
+
+  // Member `key` of a `type` component, its `value` inside `fields`: its checked
+  // (or prepared) field value, or what is wrong with it.
+  static std::string JudgeField(const ComponentTypeInfo& type, const std::string& typeName, const std::string& key,
+                                const Json& value, const std::shared_ptr<Json>& fields, Template::FieldValue& out) {
+    const FieldInfo* info = type.FindField(key);
+    if (!info) return "\"" + typeName + "\" has no field \"" + key + "\"";
+    out = {info, &value, nullptr};
+    if (info->prepare) {
+      std::string why;
+      out.prepared = info->prepare(std::shared_ptr<const Json>(fields, &value), why);
+      return out.prepared ? "" : why.empty() ? "cannot be used" : why;
+    }
+    return info->check(value);
+  }
+
+  // A component straight from the text, its field values read whole into its
+  // fields. `depth` is the component's nesting in the document.
+  bool ReadComponent(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+    if (!in.Take('{')) return false;
+    Template::ComponentSpec spec;
+    spec.pointer = at;
+    auto fields = std::make_shared<Json>(Json::value_t::object);
+    auto& members = *fields->get_ptr<Json::object_t*>();
+    std::string typeName;
+    bool typed = false, enabledSeen = false;
+    if (!in.Take('}')) {
+      std::string key;
+      do {
+        key.clear();
+        if (!in.String(key) || !in.Take(':')) return false;
+        Json value;
+        size_t inner = 0;
+        if (!in.Value(value, inner) || depth + inner > Template::kMostNesting) return false;
+        if (key == "type") {
+          if (typed || !value.is_string()) return false;
+          typed = true;
+          typeName = std::move(value.get_ref<std::string&>());
+        } else if (key == "enabled") {
+          if (enabledSeen || !value.is_boolean()) return false;
+          enabledSeen = true;
+          spec.enabled = value.get<bool>();
+        } else {
+          for (const auto& m : members)
+            if (m.first == key) return false;  // given twice: the long way keeps the last
+          members.emplace_back(key, std::move(value));
+        }
+      } while (in.Take(','));
+      if (!in.Take('}')) return false;
+    }
+    spec.type = typed ? ComponentRegistry::Instance().Find(typeName) : nullptr;
+    if (!spec.type || !spec.type->create || typeName == "Transform") return false;
+    // As above: judged once every value sits where prepared values may point.
+    for (const auto& [name, value] : members) {
+      Template::FieldValue checked;
+      if (!JudgeField(*spec.type, typeName, name, value, fields, checked).empty()) return false;
+      spec.values.push_back(std::move(checked));
+    }
+    spec.fields = std::move(fields);
+    node.components.push_back(std::move(spec));
+    return true;
+  }
+
+  // A node's components, each read as a component is; `depth` is the list's own.
+  bool ReadComponents(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node) {
+    if (depth > Template::kMostNesting || !in.Take('[')) return false;
+    if (in.Take(']')) return true;
+    size_t i = 0;
+    do {
+      if (!ReadComponent(in, list + "/" + std::to_string(i++), depth + 1, node)) return false;
+    } while (in.Take(','));
+    return in.Take(']');
   }
 
   // A step into a field value: a member name, or (without one) an array index.
@@ -237,8 +402,25 @@ struct Builder {
 
 }  // namespace
 
+std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file) {
+  try {
+    auto t = std::make_shared<Template>();
+    std::vector<ParseError> errors;
+    Parser parser(errors);
+    JsonCursor in(text);
+    if (!parser.ReadNode(in, "", 1, t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
+        !parser.CheckRefs(t->root_))
+      return nullptr;
+    t->file_ = file;
+    return t;
+  } catch (const std::exception&) {  // as below: the checked path words it
+    return nullptr;
+  }
+}
+
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
                                                 std::string& error) {
+  if (auto t = ReadDirect(text, file)) return t;
   Json json;
   if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";

@@ -67,6 +67,11 @@ class Template {
   /// to "file: /json/pointer: what is wrong". Safe for any input.
   static std::shared_ptr<const Template> Parse(const std::string& text, const std::string& file,
                                                std::string& error);
+  /// Parse's quick way: the template read straight from `text`, its objects'
+  /// own members decoded as they come (no JSON value of the whole file is
+  /// built). The same template Parse gives, or nullptr where Parse must take the
+  /// long way to judge the text (any fault, a member given twice, deep nesting).
+  static std::shared_ptr<const Template> ReadDirect(const std::string& text, const std::string& file);
   static std::shared_ptr<const Template> FromJson(const Json& json, const std::string& file, std::string& error);
   /// As FromJson, moving the field values out of `json` (left in an unspecified state).
   static std::shared_ptr<const Template> FromParsed(Json& json, const std::string& file, std::string& error);

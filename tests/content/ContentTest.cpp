@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "GameFixture.h"
+#include "SameTemplate.h"
 #include "app/Autopilot.h"
 #include "app/GameBoot.h"
 #include "app/RaceReport.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -70,6 +72,26 @@ TEST_F(TemplatesTest, EveryTemplateLoadsAndEveryLevelMeetsTheContract) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   for (const auto& line : log.At(LogLevel::Warning))
     EXPECT_NE(line.find("Prefabs/Stages/Stage"), std::string::npos) << line;  // only the loader's path lines
+}
+
+// Every shipped template is read the quick way, straight from its text, into
+// the template its parsed JSON makes.
+TEST_F(TemplatesTest, EveryTemplateReadsStraightFromItsTextAsFromItsJson) {
+  int templates = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(FLUME_RESOURCES_DIR) + "/Prefabs")) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto direct = Template::ReadDirect(text, "T.json");
+    const auto parsed = Template::FromJson(Json::parse(text), "T.json", error);
+    ASSERT_TRUE(direct) << "taken the long way";
+    ASSERT_TRUE(parsed) << error;
+    testsupport::ExpectSameTemplate(*direct, *parsed);
+    ++templates;
+  }
+  EXPECT_GE(templates, 50 + 4 + 3);
 }
 
 // One whole race on the autopilot, as `flumerush --autoplay` runs it.

@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "SameTemplate.h"
 #include "engine/particles/ParticleSettings.h"
 #include "engine/platform/Json.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -176,6 +178,10 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndPlace) {
       {R"({"transform": {"scale": 3.5e38}})", "/transform/scale: expected [x, y, z]"},
       {R"({"transform": {"spin": 1}})", "/transform/spin: unknown member"},
       {R"({"colour": 1})", "/colour: unknown member"},
+      // A fault in the objects does not hide that the text is no JSON at all.
+      {R"({"colour": 1, "name": )", "Test.json: not valid JSON"},
+      // A member given twice takes its last value, as JSON readers do.
+      {R"({"name": "a", "name": 1})", "/name: expected a string"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -195,6 +201,41 @@ TEST_F(TemplateTest, OnTheVirtualClockAnAsynchronousLoadRunsAtItsFirstPoll) {
   EXPECT_EQ(ranOn, std::thread::id()) << "ran before anything polled it";
   EXPECT_TRUE(request->IsDone());
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Parse reads a template straight from its text where it can; where it cannot
+// it takes the long way, through a JSON value of the whole file. Both ways give
+// the same template.
+TEST_F(TemplateTest, ReadStraightFromTheTextOrTheLongWayAlike) {
+  const struct {
+    const char* name;
+    std::string json;
+    bool direct;
+  } cases[] = {
+      {"a racer", kRacer, true},
+      {"an empty object", "{}", true},
+      {"empty lists", R"({"components": [], "children": [{}, {"children": []}]})", true},
+      {"a byte-order mark and a NUL after the end", "\xEF\xBB\xBF {\"name\": \"x\"}\n" + std::string(1, '\0') + "junk", true},
+      {"escaped member names", R"({"n\u0061me": "A", "components": [{"t\u0079pe": "Mover", "sp\u0065ed": 2}]})", true},
+      {"a member given twice", R"({"name": "a", "tag": "T", "name": "b"})", false},
+      {"the type after the fields", R"({"components": [{"speed": 1, "enabled": false, "type": "Mover", "laps": 2}]})", true},
+      {"a field given twice", R"({"components": [{"type": "Mover", "speed": 1, "speed": 2}]})", false},
+      {"a placement given twice", R"({"transform": {"scale": [1, 2, 3], "position": [1, 1, 1], "scale": 2}})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json json;
+    std::string error;
+    ASSERT_TRUE(ReadJson(c.json, json));
+    const auto longWay = Template::FromJson(json, "Test.json", error);
+    ASSERT_TRUE(longWay) << error;
+    const auto direct = Template::ReadDirect(c.json, "Test.json");
+    EXPECT_EQ(static_cast<bool>(direct), c.direct);
+    if (direct) testsupport::ExpectSameTemplate(*direct, *longWay);
+    const auto parsed = Parse(c.json, error);
+    ASSERT_TRUE(parsed) << error;
+    testsupport::ExpectSameTemplate(*parsed, *longWay);
+  }
 }
 
 TEST_F(TemplateTest, StoreLoadsSyncAndAsyncAndLogsMisses) {

@@ -161,3 +161,20 @@ TEST_F(MeshShapeSharingTest, ATreeOutlivesItsCollidersButNotItsMesh) {
 }
 
 }  // namespace
+
+// A level's trees start building ahead in one go, on one worker, before its
+// colliders exist: each (mesh, scale) gets one tree, and a collider that joins
+// while they build waits for its own and answers as a fresh one would.
+TEST_F(MeshShapeSharingTest, TreesBuiltAheadInOneGoAnswerAsFreshOnes) {
+  const MeshHandle slide = testsupport::Trough(30, 6, 1.5f, 40), ramp = testsupport::Trough(30, 9, 2.0f, 30);
+  const Vec3 stretched(1.5f, 1, 2);
+  Slide("Slide", ramp, {0, 0, 0}, stretched);
+  const Answers fresh = Ask({0, 0, 0}, stretched);
+
+  Restart();
+  MeshShapeCache::BuildAhead({{slide, Vec3(1)}, {ramp, stretched}, {slide, Vec3(1)}});
+  EXPECT_EQ(MeshShapeCache::Count(), 2u) << "a mesh listed twice at one scale gets one tree";
+  Slide("Slide", ramp, {0, 0, 0}, stretched);
+  ExpectSame(fresh, Ask({0, 0, 0}, stretched));
+  EXPECT_EQ(MeshShapeCache::Count(), 2u) << "the collider took the tree built ahead";
+}
