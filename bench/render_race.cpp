@@ -7,7 +7,8 @@
 // One line of key=value pairs: wall_ms and fps of the 2,400 frames from the
 // first one, startup_ms (process start to the first frame drawn), peak_rss_mb,
 // the sanity figures (entries, z range), and per frame: draws, triangles,
-// submit_ms (the render phase's CPU time), and frames / frames_drawn (a run
+// submit_ms (the render phase's CPU time before the swap), swap_ms (the buffer swap:
+// the wait for the rasteriser and the copy to the window), and frames / frames_drawn (a run
 // that skipped drawing some is not a fair figure). --shot writes the view at 10 s;
 // --frames stops early (the first N frames of the race), for quick profiles.
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
   renderer->ReadPixels(px, w, h);  // waits for the first frame (when it is kept)
   race::Result result;
   result.startup = race::WallSeconds() - kProcessStart;
-  double submit = 0, draws = 0, triangles = 0;
+  double submit = 0, swap = 0, draws = 0, triangles = 0;
   int drawn = 1;  // the first frame, read back above
   const double wall0 = race::WallSeconds(), cpu0 = race::CpuSeconds();
   for (int f = 1; f < o.frames; ++f) {
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     engine.RunFrame();
     const RenderStats& s = renderer->Stats();
     submit += s.submitSeconds;
+    swap += s.swapSeconds;
     draws += s.drawCalls;
     triangles += static_cast<double>(s.triangles);
     drawn += s.drawCalls > 0;
@@ -174,9 +176,9 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "variant=ours size=%dx%d wall_ms=%.1f fps=%.1f startup_ms=%.1f peak_rss_mb=%.1f entries=%d z_min=%.1f "
-      "z_max=%.1f draws=%.1f triangles=%.0f submit_ms=%.3f frames=%d frames_drawn=%d\n",
+      "z_max=%.1f draws=%.1f triangles=%.0f submit_ms=%.3f swap_ms=%.3f frames=%d frames_drawn=%d\n",
       o.width, o.height, result.wall * 1e3, frames / result.wall, result.startup * 1e3,
       static_cast<double>(usage.ru_maxrss) / 1024.0, result.entries, result.zMin, result.zMax, draws / frames,
-      triangles / frames, submit / frames * 1e3, o.frames, drawn);
+      triangles / frames, submit / frames * 1e3, swap / frames * 1e3, o.frames, drawn);
   return 0;
 }

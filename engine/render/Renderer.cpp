@@ -966,8 +966,10 @@ void Renderer::PresentFrame(double start) {
     glReadPixels(0, 0, windowW_, windowH_, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels_.data());
     FlipRows(windowPixels_, windowW_, windowH_);
   }
+  const double swapStart = Time::Monotonic();
   if (shown.Direct() && config_.headless) gl.ThrottleHeadless();
   window_->SwapBuffers();
+  stats_.swapSeconds = Time::Monotonic() - swapStart;
   ++framesRendered_;
   lastFrame_ = static_cast<long long>(Time::FrameCount());
   if (gl.frame % 600 == 0) gl.meshes.Sweep();

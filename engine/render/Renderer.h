@@ -47,6 +47,9 @@ struct RenderStats {
   int shadows = 0;
   int foamCasters = 0;       // things the water foamed around in the last frame
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
+  // Wall time of the buffer swap: on a software rasteriser the wait for its threads to
+  // finish the frame, then the copy to the window (the main thread sits idle meanwhile).
+  double swapSeconds = 0;
 };
 
 class Renderer final : public Service {
