@@ -46,6 +46,7 @@ struct RenderStats {
   int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
   int shadows = 0;
   int foamCasters = 0;       // things the water foamed around in the last frame
+  int programs = 0;          // the scene's shader programs linked so far (the driver keeps each)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
 };
 

@@ -268,67 +268,69 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
                         "}\n"};
 
+// The slide's markings: a ramp's deck (look 0), a floating scoring pad (look 1)
+// and a boost strip (look 2) share one program, told apart by uLook, so the
+// driver keeps one compiled program for the three instead of one each. Every
+// pixel works out each look and keeps its own: a software rasteriser runs both
+// sides of a branch anyway, and these surfaces cover little of the screen.
+
+// A ramp's deck: bands across the slope every metre and a half, white edges
+// along its sides (u runs across the riding surface), the sides a shade deeper.
+#define FLUME_DECK_ALBEDO                                                                       \
+  "vec3 DeckAlbedo() {\n"                                                                       \
+  "  vec3 base = uColor.rgb;\n"                                                                 \
+  "  float top = step(0.3, vNormal.y);\n"                                                       \
+  "  float f = fract(vWorld.z / 1.5);\n"                                                        \
+  "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"                                                \
+  "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"     \
+  "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"                     \
+  "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"                 \
+  "  return mix(albedo, vec3(1.0), edge * top);\n"                                              \
+  "}\n"
+// A floating scoring tile: its colour, a white rim round the top (v runs
+// along the tile, u across), a soft sheen of the pool's light moving over it.
+#define FLUME_PAD_ALBEDO                                                                        \
+  "vec3 PadAlbedo() {\n"                                                                        \
+  "  vec3 base = uColor.rgb;\n"                                                                 \
+  "  float top = step(0.5, vNormal.y);\n"                                                       \
+  "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"                    \
+  "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n" \
+  "  float sheen = 0.5 + 0.5 * Sine(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"          \
+  "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"                                             \
+  "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"                           \
+  "  return mix(base * 0.75, albedo, top);\n"                                                   \
+  "}\n"
 // A boost strip laid on the stream: chevrons pointing downhill that run with
 // the water, bright hot cores, a glowing rim and a pulse, so a landing spot
 // reads from far off. Lit by nothing: it glows in every setting. Strips lie
 // on the slide's centre line, so the world x is the across coordinate.
-const Source kBoost = {"boost", FLUME_MESH_VERTEX,
-                       "in vec3 vWorld;\n"
-                       "in vec3 vToEye;\n"
-                       "in vec3 vNormal;\n"
-                       "in vec2 vUv;\n"
-                       "uniform vec4 uColor;\n"
-                       "uniform float uTime;\n" FLUME_FOG FLUME_FAST_MATH
-                       "out vec4 fragColor;\n"
-                       "void main() {\n"
-                       "  float across = abs(vWorld.x) / 0.75;\n"  // 0 on the centre line, 1 at the strip's edge
-                       "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"
-                       "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"
-                       "  float rim = smoothstep(0.72, 0.98, across);\n"
-                       "  float pulse = 0.5 + 0.5 * Sine(uTime * 7.0);\n"
-                       "  vec3 deep = uColor.rgb * 0.8;\n"
-                       "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"
-                       "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"
-                       "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"
-                       "  c *= 1.0 + 0.18 * pulse;\n"
-                       "  fragColor = vec4(ApplyFog(c, length(vToEye)), 1.0);\n"
-                       "}\n"};
-
-// A ramp's deck: bands across the slope every metre and a half, white edges
-// along its sides (u runs across the riding surface), the sides a shade deeper.
-const Source kDeck = {"deck", FLUME_MESH_VERTEX,
-                      FLUME_LIT_UNIFORMS
-                      "out vec4 fragColor;\n"
-                      "void main() {\n"
-                      "  vec3 base = uColor.rgb;\n"
-                      "  float top = step(0.3, vNormal.y);\n"
-                      "  float f = fract(vWorld.z / 1.5);\n"
-                      "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"
-                      "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"
-                      "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"
-                      "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"
-                      "  albedo = mix(albedo, vec3(1.0), edge * top);\n"
-                      FLUME_LIT_SHADE
-                      "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
-                      "}\n"};
-
-// A floating scoring tile: its colour, a white rim round the top (v runs
-// along the tile, u across), a soft sheen of the pool's light moving over it.
-const Source kPad = {"pad", FLUME_MESH_VERTEX,
-                     FLUME_LIT_UNIFORMS
-                     "out vec4 fragColor;\n"
-                     "void main() {\n"
-                     "  vec3 base = uColor.rgb;\n"
-                     "  float top = step(0.5, vNormal.y);\n"
-                     "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"
-                     "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n"
-                     "  float sheen = 0.5 + 0.5 * Sine(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
-                     "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"
-                     "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"
-                     "  albedo = mix(base * 0.75, albedo, top);\n"
-                     FLUME_LIT_SHADE
-                     "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
-                     "}\n"};
+#define FLUME_BOOST_COLOR                                                                       \
+  "vec3 BoostColor() {\n"                                                                       \
+  "  float across = abs(vWorld.x) / 0.75;\n" /* 0 on the centre line, 1 at the strip's edge */  \
+  "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"                          \
+  "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"            \
+  "  float rim = smoothstep(0.72, 0.98, across);\n"                                             \
+  "  float pulse = 0.5 + 0.5 * Sine(uTime * 7.0);\n"                                            \
+  "  vec3 deep = uColor.rgb * 0.8;\n"                                                           \
+  "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"                                 \
+  "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"                                         \
+  "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"                            \
+  "  return c * (1.0 + 0.18 * pulse);\n"                                                        \
+  "}\n"
+const Source kMarkings = {"markings", FLUME_MESH_VERTEX,
+                          FLUME_LIT_UNIFORMS
+                          "uniform float uLook;\n"  // 0 deck, 1 pad, 2 boost strip
+                          FLUME_DECK_ALBEDO FLUME_PAD_ALBEDO FLUME_BOOST_COLOR
+                          "out vec4 fragColor;\n"
+                          "void main() {\n"
+                          "  vec3 deck = DeckAlbedo();\n"  // both, outside the choice: they take derivatives
+                          "  vec3 pad = PadAlbedo();\n"
+                          "  vec3 albedo = uLook < 0.5 ? deck : pad;\n"
+                          FLUME_LIT_SHADE
+                          "  vec3 boost = BoostColor();\n"
+                          "  fragColor = uLook > 1.5 ? vec4(ApplyFog(boost, length(vToEye)), 1.0)\n"
+                          "                          : vec4(ApplyFog(c, eyeDistance), 1.0);\n"
+                          "}\n"};
 
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"
