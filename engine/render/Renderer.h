@@ -13,7 +13,9 @@
 // lower render resolution never blurs the UI); MSAA where the driver offers it.
 // Steady-state frames allocate nothing. Shader programs are compiled when a frame
 // first needs them, in variants that leave out what a material or scene does not
-// use (no texture: no texel fetch; no fog: no fog per pixel).
+// use (no texture: no texel fetch; no fog: no fog per pixel). Surface shaders
+// registered with one program text share one program (each sets its uLook):
+// a software driver keeps about a megabyte for every program it has linked.
 //
 // When the camera asks for a depth texture (Camera::depthTextureMode), the water
 // foams where things stand in it: in the frames where water is in view, the

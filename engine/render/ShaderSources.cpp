@@ -268,11 +268,12 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
                         "}\n"};
 
-// The slide's markings: a ramp's deck (look 0), a floating scoring pad (look 1)
-// and a boost strip (look 2) share one program, told apart by uLook, so the
-// driver keeps one compiled program for the three instead of one each. Every
-// pixel works out each look and keeps its own: a software rasteriser runs both
-// sides of a branch anyway, and these surfaces cover little of the screen.
+// The slide's markings: a ramp's deck (look 0) and a floating scoring pad (look 1)
+// share one program, told apart by uLook, so the driver keeps one compiled
+// program for the two instead of one each. Every pixel works out both patterns
+// and keeps its own: a software rasteriser runs both sides of a branch anyway,
+// and the patterns cost little beside the lighting they share. (The boost
+// strip keeps its own program: unlit, it would pay for the lighting too.)
 
 // A ramp's deck: bands across the slope every metre and a half, white edges
 // along its sides (u runs across the riding surface), the sides a shade deeper.
@@ -300,37 +301,45 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
   "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"                           \
   "  return mix(base * 0.75, albedo, top);\n"                                                   \
   "}\n"
-// A boost strip laid on the stream: chevrons pointing downhill that run with
-// the water, bright hot cores, a glowing rim and a pulse, so a landing spot
-// reads from far off. Lit by nothing: it glows in every setting. Strips lie
-// on the slide's centre line, so the world x is the across coordinate.
-#define FLUME_BOOST_COLOR                                                                       \
-  "vec3 BoostColor() {\n"                                                                       \
-  "  float across = abs(vWorld.x) / 0.75;\n" /* 0 on the centre line, 1 at the strip's edge */  \
-  "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"                          \
-  "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"            \
-  "  float rim = smoothstep(0.72, 0.98, across);\n"                                             \
-  "  float pulse = 0.5 + 0.5 * Sine(uTime * 7.0);\n"                                            \
-  "  vec3 deep = uColor.rgb * 0.8;\n"                                                           \
-  "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"                                 \
-  "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"                                         \
-  "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"                            \
-  "  return c * (1.0 + 0.18 * pulse);\n"                                                        \
-  "}\n"
 const Source kMarkings = {"markings", FLUME_MESH_VERTEX,
                           FLUME_LIT_UNIFORMS
-                          "uniform float uLook;\n"  // 0 deck, 1 pad, 2 boost strip
-                          FLUME_DECK_ALBEDO FLUME_PAD_ALBEDO FLUME_BOOST_COLOR
+                          "uniform float uLook;\n"  // 0 deck, 1 pad
+                          FLUME_DECK_ALBEDO FLUME_PAD_ALBEDO
                           "out vec4 fragColor;\n"
                           "void main() {\n"
                           "  vec3 deck = DeckAlbedo();\n"  // both, outside the choice: they take derivatives
                           "  vec3 pad = PadAlbedo();\n"
                           "  vec3 albedo = uLook < 0.5 ? deck : pad;\n"
                           FLUME_LIT_SHADE
-                          "  vec3 boost = BoostColor();\n"
-                          "  fragColor = uLook > 1.5 ? vec4(ApplyFog(boost, length(vToEye)), 1.0)\n"
-                          "                          : vec4(ApplyFog(c, eyeDistance), 1.0);\n"
+                          "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
                           "}\n"};
+
+// A boost strip laid on the stream: chevrons pointing downhill that run with
+// the water, bright hot cores, a glowing rim and a pulse, so a landing spot
+// reads from far off. Lit by nothing: it glows in every setting. Strips lie
+// on the slide's centre line, so the world x is the across coordinate.
+const Source kBoost = {"boost", FLUME_MESH_VERTEX,
+                       "in vec3 vWorld;\n"
+                       "in vec3 vToEye;\n"
+                       "in vec3 vNormal;\n"
+                       "in vec2 vUv;\n"
+                       "uniform vec4 uColor;\n"
+                       "uniform float uTime;\n" FLUME_FOG FLUME_FAST_MATH
+                       "out vec4 fragColor;\n"
+                       "void main() {\n"
+                       "  float across = abs(vWorld.x) / 0.75;\n"  // 0 on the centre line, 1 at the strip's edge
+                       "  float f = fract(vWorld.z * 0.9 - across * 0.55 - uTime * 2.4);\n"
+                       "  float chevron = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));\n"
+                       "  float rim = smoothstep(0.72, 0.98, across);\n"
+                       "  float pulse = 0.5 + 0.5 * Sine(uTime * 7.0);\n"
+                       "  vec3 deep = uColor.rgb * 0.8;\n"
+                       "  vec3 hot = mix(uColor.rgb, vec3(1.0, 0.98, 0.7), 0.75);\n"
+                       "  vec3 c = mix(deep, hot, chevron * (1.0 - rim));\n"
+                       "  c = mix(c, vec3(1.0, 0.97, 0.8), rim * (0.6 + 0.4 * pulse));\n"
+                       "  c *= 1.0 + 0.18 * pulse;\n"
+                       "  fragColor = vec4(ApplyFog(c, length(vToEye)), 1.0);\n"
+                       "}\n"};
+
 
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"

@@ -18,9 +18,9 @@ extern const char* const kNoFogDefine;
 extern const Source kWater;        // animated waves, sparkles and fresnel towards the sky
 extern const Source kSea;          // cheap open water: drifting lines, the sky at grazing angles, no depth read
 extern const Source kStream;       // water running along +z over a surface: drifting ripples, opaque, no depth read
-/// The slide's markings, by uLook: 0 a ramp's deck (lit, bands across the slope, white side edges),
-/// 1 a floating pad (lit, a white rim and a moving sheen), 2 a glowing boost strip (unlit chevrons
-/// running downhill with the water).
+extern const Source kBoost;       // a glowing boost strip: chevrons running downhill with the water
+/// The slide's lit markings, by uLook: 0 a ramp's deck (bands across the slope, white side edges),
+/// 1 a floating pad (a white rim and a moving sheen).
 extern const Source kMarkings;
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything

@@ -81,6 +81,7 @@ TEST_F(FlatUniformsOnDriver, EngineProgramsCompileWithTheirUniforms) {
       {&shaders::kWater, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky", "uFoamCount"}},
       {&shaders::kSea, {"uColor", "uTime", "uLightColor", "uAmbientSky"}},
       {&shaders::kStream, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky"}},
+      {&shaders::kBoost, {"uColor", "uTime"}},
       {&shaders::kMarkings, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky", "uAmbientGround", "uLook"}},
       {&shaders::kQuad, {"uColor"}},
       {&shaders::kSky, {"uSkyTop", "uSkyBottom"}},
