@@ -15,8 +15,8 @@ void RegisterSurfaceShaders() {
   Material::RegisterSurfaceShader("water", {&shaders::kWater, ShaderKind::Lit, true});  // foams round the racers
   Material::RegisterSurfaceShader("stream", {&shaders::kStream, ShaderKind::Lit, false});
   Material::RegisterSurfaceShader("boost", {&shaders::kBoost, ShaderKind::Unlit, false});
-  Material::RegisterSurfaceShader("deck", {&shaders::kDeck, ShaderKind::Lit, false});
-  Material::RegisterSurfaceShader("pad", {&shaders::kPad, ShaderKind::Lit, false});
+  Material::RegisterSurfaceShader("deck", {&shaders::kMarkings, ShaderKind::Lit, false, 0});  // one program for both
+  Material::RegisterSurfaceShader("pad", {&shaders::kMarkings, ShaderKind::Lit, false, 1});
   Material::RegisterSurfaceShader("sea", {&shaders::kSea, ShaderKind::Lit, false});
 }
 }  // namespace

@@ -31,12 +31,16 @@ constexpr int kFirstSurfaceKind = static_cast<int>(ShaderKind::None) + 1;
 
 /// A shader the game adds for surfaces of its own: its program text, the
 /// engine's shader drawn in its place when it does not compile (Lit or Unlit),
-/// and whether the surface foams around what stands in it (its text then reads
-/// the foam uniforms the renderer fills).
+/// whether the surface foams around what stands in it (its text then reads
+/// the foam uniforms the renderer fills), and which of the text's looks it is
+/// (the text reads it as `uniform float uLook`). Surfaces that name one text
+/// share one program: the first registered of them gives its stand-in and
+/// foaming to all.
 struct SurfaceShader {
   const shaders::Source* source = nullptr;
   ShaderKind standIn = ShaderKind::Lit;
   bool foams = false;
+  int look = 0;
 };
 
 class Material;

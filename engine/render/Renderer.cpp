@@ -41,7 +41,8 @@ namespace {
 // fog or without. Only the plain lit program is compiled with the renderer (it
 // proves the context works); every other one when a frame first needs it.
 // The game's surface shaders follow the engine's own programs, two each (without
-// the material's texture, then with it), in the order of their kinds.
+// the material's texture, then with it), in the order of their kinds; surfaces
+// that share a text draw with the program of the first of them.
 enum Program : int {
   kProgLit, kProgUnlit, kProgQuad, kProgSky,
   kProgLitTextured, kProgUnlitTextured, kProgLitNoFog, kProgUnlitNoFog, kProgLitTexturedNoFog, kProgUnlitTexturedNoFog,
@@ -75,10 +76,19 @@ Variant VariantOf(int p) {
           textured ? (unlit ? kProgUnlitTextured : kProgLitTextured) : (unlit ? kProgUnlit : kProgLit)};
 }
 
+// The first registered surface kind whose text is `surface`'s.
+int FirstKindOf(const SurfaceShader& surface, int kind) {
+  for (int k = kFirstSurfaceKind; k < kind; ++k)
+    if (Material::Surface(static_cast<ShaderKind>(k))->source == surface.source) return k;
+  return kind;
+}
+
 Program ProgramFor(const Material& m, bool fog) {
   const bool textured = !m.texture.empty();
-  if (Material::Surface(m.shader))
-    return static_cast<Program>(kProgCount + 2 * (static_cast<int>(m.shader) - kFirstSurfaceKind) + (textured ? 1 : 0));
+  if (const SurfaceShader* surface = Material::Surface(m.shader)) {
+    const int kind = FirstKindOf(*surface, static_cast<int>(m.shader));
+    return static_cast<Program>(kProgCount + 2 * (kind - kFirstSurfaceKind) + (textured ? 1 : 0));
+  }
   switch (m.shader) {
     case ShaderKind::Unlit:
     case ShaderKind::Ui:
@@ -614,6 +624,10 @@ struct Renderer::Gl {
     if (&m != st.material) {
       st.material = &m;
       glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+      if (u.look >= 0) {
+        const SurfaceShader* surface = Material::Surface(m.shader);
+        glUniform1f(u.look, surface ? static_cast<float>(surface->look) : 0.0f);
+      }
       if (u.texture >= 0) glBindTexture(GL_TEXTURE_2D, textures.Get(m.texture));
       const bool blend = m.Blended();
       if (blend != st.blending) {
@@ -932,6 +946,8 @@ void Renderer::DrawScene(const Camera& cam) {
   gl.DrawSky(view, state, stats_);
   gl.DrawQuads(view, state, stats_);
   gl.DrawBlended(firstBlended, view, state, stats_);
+  stats_.programs = static_cast<int>(std::count_if(gl.programs.begin(), gl.programs.end(),
+                                                   [](const auto& p) { return p != nullptr; }));
   glBindVertexArray(0);
 }
 

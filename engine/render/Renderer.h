@@ -13,7 +13,9 @@
 // lower render resolution never blurs the UI); MSAA where the driver offers it.
 // Steady-state frames allocate nothing. Shader programs are compiled when a frame
 // first needs them, in variants that leave out what a material or scene does not
-// use (no texture: no texel fetch; no fog: no fog per pixel).
+// use (no texture: no texel fetch; no fog: no fog per pixel). Surface shaders
+// registered with one program text share one program (each sets its uLook):
+// a software driver keeps about a megabyte for every program it has linked.
 //
 // When the camera asks for a depth texture (Camera::depthTextureMode), the water
 // foams where things stand in it: in the frames where water is in view, the
@@ -46,6 +48,7 @@ struct RenderStats {
   int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
   int shadows = 0;
   int foamCasters = 0;       // things the water foamed around in the last frame
+  int programs = 0;          // the scene's shader programs linked so far (the driver keeps each)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
   // Wall time of the buffer swap: on a software rasteriser the wait for its threads to
   // finish the frame, then the copy to the window (the main thread sits idle meanwhile).

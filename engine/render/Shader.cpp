@@ -107,6 +107,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
   u.foamBox = at("uFoamBox");
   u.foamSpan = at("uFoamSpan");
   u.foamCount = at("uFoamCount");
+  u.look = at("uLook");
   glUseProgram(program);
   if (u.texture >= 0) glUniform1i(u.texture, 0);
   return p;

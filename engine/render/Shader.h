@@ -18,6 +18,7 @@ struct ShaderUniforms {
   int screen = -1, alphaOnly = -1, uvScaleY = -1;  // the UI pass: canvas size in pixels, coverage-only
                                                   // texture, its v scale (the atlas's rows in the texture)
   int foamBox = -1, foamSpan = -1, foamCount = -1;  // what stands in the water, for its foam line
+  int look = -1;  // which look of a text that draws several surfaces (SurfaceShader::look)
 };
 
 /// The current GL context rasterises on the CPU with Mesa (llvmpipe, softpipe),

@@ -268,6 +268,52 @@ const Source kStream = {"stream", FLUME_MESH_VERTEX,
                         "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
                         "}\n"};
 
+// The slide's markings: a ramp's deck (look 0) and a floating scoring pad (look 1)
+// share one program, told apart by uLook, so the driver keeps one compiled
+// program for the two instead of one each. Every pixel works out both patterns
+// and keeps its own: a software rasteriser runs both sides of a branch anyway,
+// and the patterns cost little beside the lighting they share. (The boost
+// strip keeps its own program: unlit, it would pay for the lighting too.)
+
+// A ramp's deck: bands across the slope every metre and a half, white edges
+// along its sides (u runs across the riding surface), the sides a shade deeper.
+#define FLUME_DECK_ALBEDO                                                                       \
+  "vec3 DeckAlbedo() {\n"                                                                       \
+  "  vec3 base = uColor.rgb;\n"                                                                 \
+  "  float top = step(0.3, vNormal.y);\n"                                                       \
+  "  float f = fract(vWorld.z / 1.5);\n"                                                        \
+  "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"                                                \
+  "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"     \
+  "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"                     \
+  "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"                 \
+  "  return mix(albedo, vec3(1.0), edge * top);\n"                                              \
+  "}\n"
+// A floating scoring tile: its colour, a white rim round the top (v runs
+// along the tile, u across), a soft sheen of the pool's light moving over it.
+#define FLUME_PAD_ALBEDO                                                                        \
+  "vec3 PadAlbedo() {\n"                                                                        \
+  "  vec3 base = uColor.rgb;\n"                                                                 \
+  "  float top = step(0.5, vNormal.y);\n"                                                       \
+  "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"                    \
+  "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n" \
+  "  float sheen = 0.5 + 0.5 * Sine(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"          \
+  "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"                                             \
+  "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"                           \
+  "  return mix(base * 0.75, albedo, top);\n"                                                   \
+  "}\n"
+const Source kMarkings = {"markings", FLUME_MESH_VERTEX,
+                          FLUME_LIT_UNIFORMS
+                          "uniform float uLook;\n"  // 0 deck, 1 pad
+                          FLUME_DECK_ALBEDO FLUME_PAD_ALBEDO
+                          "out vec4 fragColor;\n"
+                          "void main() {\n"
+                          "  vec3 deck = DeckAlbedo();\n"  // both, outside the choice: they take derivatives
+                          "  vec3 pad = PadAlbedo();\n"
+                          "  vec3 albedo = uLook < 0.5 ? deck : pad;\n"
+                          FLUME_LIT_SHADE
+                          "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
+                          "}\n"};
+
 // A boost strip laid on the stream: chevrons pointing downhill that run with
 // the water, bright hot cores, a glowing rim and a pulse, so a landing spot
 // reads from far off. Lit by nothing: it glows in every setting. Strips lie
@@ -294,41 +340,6 @@ const Source kBoost = {"boost", FLUME_MESH_VERTEX,
                        "  fragColor = vec4(ApplyFog(c, length(vToEye)), 1.0);\n"
                        "}\n"};
 
-// A ramp's deck: bands across the slope every metre and a half, white edges
-// along its sides (u runs across the riding surface), the sides a shade deeper.
-const Source kDeck = {"deck", FLUME_MESH_VERTEX,
-                      FLUME_LIT_UNIFORMS
-                      "out vec4 fragColor;\n"
-                      "void main() {\n"
-                      "  vec3 base = uColor.rgb;\n"
-                      "  float top = step(0.3, vNormal.y);\n"
-                      "  float f = fract(vWorld.z / 1.5);\n"
-                      "  float w = fwidth(vWorld.z / 1.5) + 0.02;\n"
-                      "  float band = smoothstep(0.5 - w, 0.5 + w, f) * (1.0 - smoothstep(1.0 - w, 1.0, f));\n"
-                      "  float edge = 1.0 - smoothstep(0.05, 0.08, min(vUv.x, 1.0 - vUv.x));\n"
-                      "  vec3 albedo = mix(base * 0.72, mix(base, vec3(1.0), band * 0.85), top);\n"
-                      "  albedo = mix(albedo, vec3(1.0), edge * top);\n"
-                      FLUME_LIT_SHADE
-                      "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
-                      "}\n"};
-
-// A floating scoring tile: its colour, a white rim round the top (v runs
-// along the tile, u across), a soft sheen of the pool's light moving over it.
-const Source kPad = {"pad", FLUME_MESH_VERTEX,
-                     FLUME_LIT_UNIFORMS
-                     "out vec4 fragColor;\n"
-                     "void main() {\n"
-                     "  vec3 base = uColor.rgb;\n"
-                     "  float top = step(0.5, vNormal.y);\n"
-                     "  float rimX = 1.0 - smoothstep(0.012, 0.02, min(vUv.x, 1.0 - vUv.x));\n"
-                     "  float rimZ = 1.0 - smoothstep(0.5, 1.0, min(vUv.y, 1.0 - vUv.y) / max(fwidth(vUv.y) * 6.0, 0.001));\n"
-                     "  float sheen = 0.5 + 0.5 * Sine(vWorld.x * 0.8 + vWorld.z * 1.3 + uTime * 1.5);\n"
-                     "  vec3 albedo = base * (0.92 + 0.12 * sheen);\n"
-                     "  albedo = mix(albedo, vec3(1.0), max(rimX, rimZ * 0.7) * top);\n"
-                     "  albedo = mix(base * 0.75, albedo, top);\n"
-                     FLUME_LIT_SHADE
-                     "  fragColor = vec4(ApplyFog(c, eyeDistance), 1.0);\n"
-                     "}\n"};
 
 const Source kQuad = {"quad",
                       "in vec3 aPosition;\n"

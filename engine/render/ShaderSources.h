@@ -19,8 +19,9 @@ extern const Source kWater;        // animated waves, sparkles and fresnel towar
 extern const Source kSea;          // cheap open water: drifting lines, the sky at grazing angles, no depth read
 extern const Source kStream;       // water running along +z over a surface: drifting ripples, opaque, no depth read
 extern const Source kBoost;       // a glowing boost strip: chevrons running downhill with the water
-extern const Source kDeck;        // lit, with bands across the slope and white side edges (ramps)
-extern const Source kPad;         // lit, a floating tile with a white rim and a moving sheen
+/// The slide's lit markings, by uLook: 0 a ramp's deck (bands across the slope, white side edges),
+/// 1 a floating pad (a white rim and a moving sheen).
+extern const Source kMarkings;
 extern const Source kQuad;         // camera-facing billboards, blob shadows (pre-built quads)
 extern const Source kSky;          // the sky gradient behind everything
 

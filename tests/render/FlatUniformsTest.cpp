@@ -82,8 +82,7 @@ TEST_F(FlatUniformsOnDriver, EngineProgramsCompileWithTheirUniforms) {
       {&shaders::kSea, {"uColor", "uTime", "uLightColor", "uAmbientSky"}},
       {&shaders::kStream, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky"}},
       {&shaders::kBoost, {"uColor", "uTime"}},
-      {&shaders::kDeck, {"uColor", "uLightDir", "uLightColor", "uAmbientSky", "uAmbientGround"}},
-      {&shaders::kPad, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky", "uAmbientGround"}},
+      {&shaders::kMarkings, {"uColor", "uTime", "uLightDir", "uLightColor", "uAmbientSky", "uAmbientGround", "uLook"}},
       {&shaders::kQuad, {"uColor"}},
       {&shaders::kSky, {"uSkyTop", "uSkyBottom"}},
   };
@@ -97,7 +96,8 @@ TEST_F(FlatUniformsOnDriver, EngineProgramsCompileWithTheirUniforms) {
       const std::pair<const char*, int> locations[] = {
           {"uColor", u.color},         {"uLightDir", u.lightDir},     {"uLightColor", u.lightColor},
           {"uAmbientSky", u.ambientSky}, {"uAmbientGround", u.ambientGround}, {"uTime", u.time},
-          {"uSkyTop", u.skyTop},       {"uSkyBottom", u.skyBottom},   {"uFoamCount", u.foamCount}};
+          {"uSkyTop", u.skyTop},       {"uSkyBottom", u.skyBottom},   {"uFoamCount", u.foamCount},
+          {"uLook", u.look}};
       for (const char* name : c.reads)
         for (const auto& [known, location] : locations)
           if (std::string(known) == name) {

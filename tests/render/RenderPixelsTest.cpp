@@ -10,6 +10,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/resources/Template.h"
 
 using namespace engine;
@@ -347,6 +348,31 @@ TEST_F(RenderPixels, StreamWaterMovesOverTimeWithoutACopyOfTheSceneDepth) {
   AddMesh({{"shape", "plane"}, {"size", {1, 1}}}, Colored("water", Color(0.2f, 0.7f, 0.9f)), {1.1f, 0.01f, 1});
   Frame();
   EXPECT_EQ(renderer->Stats().foamCasters, 1) << "the pool's water still foams around the box";
+}
+
+// Surfaces that name one text share its program, and each draws its own look.
+const shaders::Source kTwoLooks = {"two looks", shaders::kUnlit.vertex,
+                                   "uniform float uLook;\n"
+                                   "out vec4 fragColor;\n"
+                                   "void main() { fragColor = uLook < 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 1.0, 0.0, 1.0); }\n"};
+
+TEST_F(RenderPixels, SurfacesSharingATextShareOneProgramAndKeepTheirLooks) {
+  Material::RegisterSurfaceShader("look red", {&kTwoLooks, ShaderKind::Lit, false, 0});
+  Material::RegisterSurfaceShader("look green", {&kTwoLooks, ShaderKind::Lit, false, 1});
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddMesh(kBox, Colored("lit", Color(0, 0, 1)), {0, -1.6f, 5});
+  const int before = (Frame(), renderer->Stats().programs);
+  AddMesh(kBox, Colored("look red", Color(1, 1, 1)), {-1.2f, 0, 5});
+  AddMesh(kBox, Colored("look green", Color(1, 1, 1)), {1.2f, 0, 5});
+  const Image img = Frame();
+  EXPECT_EQ(renderer->Stats().programs, before + 1);
+  const Camera* cam = Camera::Main();
+  auto share = [&](Vec3 at, auto test) {
+    const Vec3 p = cam->WorldToScreenPoint(at);
+    return img.Share(int(p.x) - 3, int(p.y) - 3, int(p.x) + 3, int(p.y) + 3, test);
+  };
+  EXPECT_GT(share({-1.2f, 0, 4.5f}, testsupport::Reddish), 0.9);
+  EXPECT_GT(share({1.2f, 0, 4.5f}, testsupport::Greenish), 0.9);
 }
 
 }  // namespace
