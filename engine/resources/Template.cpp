@@ -47,13 +47,7 @@ class Parser {
         if (!v.is_string()) return Fail(here(), "expected a string");
         node.tag = v.get<std::string>();
       } else if (key == "layer") {
-        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
-          node.layer = v.get<int>();
-        } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
-          node.layer = Layers::NameToLayer(v.get<std::string>());
-        } else {
-          return Fail(here(), "expected a layer number 0..31 or a known layer name");
-        }
+        if (!LayerOf(v, node.layer)) return Fail(here(), "expected a layer number 0..31 or a known layer name");
       } else if (key == "active") {
         if (!v.is_boolean()) return Fail(here(), "expected true or false");
         node.active = v.get<bool>();
@@ -120,13 +114,7 @@ class Parser {
       size_t inner = 0;
       if (!in.Value(v, inner) || depth + inner > Template::kMostNesting) return false;
       if (key == "layer") {
-        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
-          node.layer = v.get<int>();
-        } else if (v.is_string() && Layers::NameToLayer(v.get<std::string>()) >= 0) {
-          node.layer = Layers::NameToLayer(v.get<std::string>());
-        } else {
-          return false;
-        }
+        if (!LayerOf(v, node.layer)) return false;
       } else if (key == "active") {
         if (!v.is_boolean()) return false;
         node.active = v.get<bool>();
@@ -151,6 +139,19 @@ class Parser {
   bool Fail(const std::string& at, std::string what) {
     errors_.push_back({at.empty() ? "/" : at, std::move(what)});
     return false;
+  }
+
+  // A layer given by number or by name; false (and `layer` as it was) for anything else.
+  static bool LayerOf(const Json& v, int& layer) {
+    if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+      layer = v.get<int>();
+      return true;
+    }
+    if (!v.is_string()) return false;
+    const int named = Layers::NameToLayer(v.get<std::string>());
+    if (named < 0) return false;
+    layer = named;
+    return true;
   }
 
   static constexpr std::string_view kNodeMembers[] = {"name",      "id",         "tag",     "layer",
