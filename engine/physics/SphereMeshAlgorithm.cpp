@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <new>
+#include <typeinfo>
 
 namespace engine {
 
@@ -14,6 +15,14 @@ const btBvhTriangleMeshShape* TreeMesh(const btCollisionObjectWrapper* w) {
   if (w->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
   const auto* mesh = dynamic_cast<const btBvhTriangleMeshShape*>(w->getCollisionShape());
   return mesh && const_cast<btBvhTriangleMeshShape*>(mesh)->getOptimizedBvh() ? mesh : nullptr;
+}
+
+// A ball exactly as Bullet shapes it (a kind derived from it may reach out otherwise).
+const btSphereShape* PlainBall(const btCollisionObjectWrapper* w) {
+  const btCollisionShape* shape = w->getCollisionShape();
+  return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && typeid(*shape) == typeid(btSphereShape)
+             ? static_cast<const btSphereShape*>(shape)
+             : nullptr;
 }
 
 // The mesh's triangles under the ball, as Bullet's tree walk hands them to its
@@ -28,6 +37,7 @@ struct BallOnTriangles final : btNodeOverlapCallback {
   const btDispatcherInfo* info;
   btVector3 aabbMin, aabbMax;
   btScalar triangleMargin;
+  btScalar radius;          // the ball's, with its scaling: its margin
   btScalar threshold;       // the manifold's breaking threshold plus the result's distance
   btMatrix3x3 ballInverse;  // the ball's rotation inverted, the same for every triangle
 
@@ -69,9 +79,20 @@ struct BallOnTriangles final : btNodeOverlapCallback {
     Touch(triangle, subPart, triangleIndex);
   }
 
+  // The ball's farthest point along `direction`, in its own space, worked out
+  // as btSphereShape::localGetSupportingVertex does.
+  btVector3 Support(const btVector3& direction) const {
+    btVector3 point(0, 0, 0);
+    btVector3 unit = direction;
+    if (unit.length2() < (SIMD_EPSILON * SIMD_EPSILON)) unit.setValue(btScalar(-1.), btScalar(-1.), btScalar(-1.));
+    unit.normalize();
+    point += radius * unit;
+    return point;
+  }
+
   // Whether the ball lies wholly on one side of the triangle's plane, beyond the threshold.
   bool Apart(const btVector3& normal, const btVector3& corner) const {
-    const btVector3 localPt = ball->localGetSupportingVertex(ballInverse * normal);
+    const btVector3 localPt = Support(ballInverse * normal);
     const btVector3 worldPt = ballWrap->getWorldTransform() * localPt;
     return normal.dot(corner) - normal.dot(worldPt) > threshold;
   }
@@ -125,7 +146,10 @@ struct BallOnTriangles final : btNodeOverlapCallback {
 SphereMeshAlgorithm::SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                          bool meshFirst)
-    : btConvexConcaveCollisionAlgorithm(ci, a, b, meshFirst), meshFirst_(meshFirst), mesh_(TreeMesh(meshFirst ? a : b)) {
+    : btConvexConcaveCollisionAlgorithm(ci, a, b, meshFirst),
+      meshFirst_(meshFirst),
+      mesh_(TreeMesh(meshFirst ? a : b)),
+      ball_(PlainBall(meshFirst ? b : a)) {
   btManifoldArray manifolds;
   getAllContactManifolds(manifolds);
   if (manifolds.size() == 1) manifold_ = manifolds[0];
@@ -136,13 +160,12 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, co
   const btCollisionObjectWrapper* ballWrap = meshFirst_ ? b : a;
   const btCollisionObjectWrapper* meshWrap = meshFirst_ ? a : b;
   const btBvhTriangleMeshShape* mesh = mesh_;
-  if (!manifold_ || !mesh || meshWrap->getCollisionShape() != mesh ||
-      ballWrap->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+  const btSphereShape* ball = ball_;
+  if (!manifold_ || !mesh || !ball || meshWrap->getCollisionShape() != mesh || ballWrap->getCollisionShape() != ball ||
       result->m_closestPointDistanceThreshold > 0) {
     btConvexConcaveCollisionAlgorithm::processCollision(a, b, info, result);
     return;
   }
-  const auto* ball = static_cast<const btSphereShape*>(ballWrap->getCollisionShape());
 
   BallOnTriangles walk;
   walk.mesh = mesh->getMeshInterface();
@@ -153,6 +176,7 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, co
   walk.result = result;
   walk.info = &info;
   walk.triangleMargin = mesh->getMargin();
+  walk.radius = ball->getMargin();
   walk.threshold = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
   walk.ballInverse = ballWrap->getWorldTransform().getBasis().inverse();
 

@@ -39,6 +39,7 @@ class SphereMeshAlgorithm final : public btConvexConcaveCollisionAlgorithm {
  private:
   bool meshFirst_;
   const btBvhTriangleMeshShape* mesh_;        // nullptr: not a mesh with a tree, the general way
+  const btSphereShape* ball_;                 // nullptr: not a plain ball, the general way
   btPersistentManifold* manifold_ = nullptr;  // the base algorithm's own
 };
 
