@@ -1,12 +1,13 @@
 #pragma once
 // What player and bot racers share each frame: the visible body trails the
-// physics body, the rank label floats above it facing the camera, the body
+// physics body, the rank label floats above it facing the camera (when drawn), the body
 // pitches with the slope of travel, and the body sweeps its motion only where a
 // step could carry it through the slide.
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Physics.h"
@@ -21,8 +22,15 @@ inline void FollowBody(engine::Transform& body, engine::Transform* followed) {
   if (followed) followed->SetPosition(body.Position() + engine::Vec3(0, -0.2f, 0));
 }
 
+// Whether nothing draws the race's labels: the game's --no-render, where they
+// stand still as undrawn effects do (nothing else reads where a label floats).
+inline bool LabelsUndrawn() {
+  const engine::Engine* e = engine::Engine::Current();
+  return e && e->Config().noRender && e->Config().stillUndrawnEffects;
+}
+
 inline void FloatLabel(engine::Transform& body, engine::RectTransform* holder) {
-  if (!holder) return;
+  if (!holder || LabelsUndrawn()) return;
   const engine::Vec3 p = body.Position();
   engine::Transform& t = holder->GetTransform();
   t.SetPosition({p.x, p.y + 0.7f, p.z});
