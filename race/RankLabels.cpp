@@ -62,7 +62,7 @@ void RankLabels::Targets(const engine::Camera& cam, float viewHeight, std::span<
 }
 
 void RankLabels::Update(const LevelController& level) {
-  if (racer::LabelsUndrawn()) return;  // undrawn, their opacity is nobody's concern
+  if (racer::Undrawn()) return;  // undrawn, their opacity is nobody's concern
   labels_.clear();
   texts_.clear();
   auto add = [&](engine::RectTransform* holder, engine::Text* text, bool player, bool out) {
