@@ -109,10 +109,16 @@ TEST(MeshTree, IsBulletsOwnTreeNodeForNode) {
       const auto& b = theirs.getQuantizedNodeArray();
       ASSERT_EQ(a.size(), b.size());
       EXPECT_EQ(std::memcmp(&a[0], &b[0], sizeof(btQuantizedBvhNode) * static_cast<size_t>(a.size())), 0);
+      // Subtree headers field by field (their padding is left as it comes).
       const auto& sa = ours.getSubtreeInfoArray();
       const auto& sb = theirs.getSubtreeInfoArray();
       ASSERT_EQ(sa.size(), sb.size());
-      EXPECT_EQ(std::memcmp(&sa[0], &sb[0], sizeof(btBvhSubtreeInfo) * static_cast<size_t>(sa.size())), 0);
+      for (int i = 0; i < sa.size(); ++i) {
+        EXPECT_EQ(std::memcmp(sa[i].m_quantizedAabbMin, sb[i].m_quantizedAabbMin, sizeof sa[i].m_quantizedAabbMin), 0);
+        EXPECT_EQ(std::memcmp(sa[i].m_quantizedAabbMax, sb[i].m_quantizedAabbMax, sizeof sa[i].m_quantizedAabbMax), 0);
+        EXPECT_EQ(sa[i].m_rootNodeIndex, sb[i].m_rootNodeIndex);
+        EXPECT_EQ(sa[i].m_subtreeSize, sb[i].m_subtreeSize);
+      }
 
       // Walks over the whole mesh and over boxes here and there meet the same triangles in the same order.
       const btVector3 lo = bullet.shape->getLocalAabbMin(), hi = bullet.shape->getLocalAabbMax();
