@@ -1,12 +1,13 @@
 #pragma once
 // What player and bot racers share each frame: the visible body trails the
-// physics body, the rank label floats above it facing the camera, the body
-// pitches with the slope of travel, and the body sweeps its motion only where a
-// step could carry it through the slide.
+// physics body and pitches with the slope of travel, the rank label floats
+// above it facing the camera (these three only when drawn), and the body
+// sweeps its motion only where a step could carry it through the slide.
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Physics.h"
@@ -17,12 +18,20 @@
 
 namespace racer {
 
+// Whether nothing draws the race: the game's --no-render. What only the drawing
+// reads then stands still, as undrawn effects do: the visible body (a skin with
+// no collider) trailing and pitching with the physics body, and the rank label.
+inline bool Undrawn() {
+  const engine::Engine* e = engine::Engine::Current();
+  return e && e->Config().noRender && e->Config().stillUndrawnEffects;
+}
+
 inline void FollowBody(engine::Transform& body, engine::Transform* followed) {
-  if (followed) followed->SetPosition(body.Position() + engine::Vec3(0, -0.2f, 0));
+  if (followed && !Undrawn()) followed->SetPosition(body.Position() + engine::Vec3(0, -0.2f, 0));
 }
 
 inline void FloatLabel(engine::Transform& body, engine::RectTransform* holder) {
-  if (!holder) return;
+  if (!holder || Undrawn()) return;
   const engine::Vec3 p = body.Position();
   engine::Transform& t = holder->GetTransform();
   t.SetPosition({p.x, p.y + 0.7f, p.z});
@@ -30,7 +39,7 @@ inline void FloatLabel(engine::Transform& body, engine::RectTransform* holder) {
 }
 
 inline void Pitch(engine::Transform* followed, const engine::RigidBody* rb) {
-  if (!followed || !rb) return;
+  if (!followed || !rb || Undrawn()) return;
   const engine::Vec3 u = engine::Normalized(rb->Velocity());
   followed->SetEulerAngles({-40.0f * u.y, 0, 0});
 }

@@ -11,6 +11,7 @@
 #include "race/EnemyMovement.h"
 #include "race/LevelController.h"
 #include "race/PlayerMovement.h"
+#include "race/RacerVisuals.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -61,6 +62,7 @@ void RankLabels::Targets(const engine::Camera& cam, float viewHeight, std::span<
 }
 
 void RankLabels::Update(const LevelController& level) {
+  if (racer::Undrawn()) return;  // undrawn, their opacity is nobody's concern
   labels_.clear();
   texts_.clear();
   auto add = [&](engine::RectTransform* holder, engine::Text* text, bool player, bool out) {

@@ -8,6 +8,7 @@
 #include "engine/audio/MixerLibraryInternal.h"
 #include "engine/audio/MixRecorder.h"
 #include "engine/audio/OggHeader.h"
+#include "engine/audio/WavHeader.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 
@@ -67,7 +68,8 @@ std::shared_ptr<AudioClip> DecodeForMixer(const std::string& bytes, const std::s
 }
 
 // Without a mixer nothing plays the samples: the headers say what the clip is
-// (an OGG file's are opened as the decoder would, so it refuses the same files).
+// (an OGG file's are opened as the decoder would, so it refuses the same files;
+// a WAV file other than a plain 16-bit one goes through SDL's decoder).
 // An OGG file is decoded in full only when its pages do not tell its length.
 std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::string& path, bool ogg,
                                       std::string& error) {
@@ -84,6 +86,10 @@ std::shared_ptr<AudioClip> ReadFormat(const std::string& bytes, const std::strin
     channels = info.channels;
     frequency = info.frequency;
     frames = info.frames;
+  } else if (PlainWavInfo plain; ReadPlainWavHeader(bytes, plain)) {
+    channels = plain.channels;
+    frequency = plain.frequency;
+    frames = plain.frames;
   } else {
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;

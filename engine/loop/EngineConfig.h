@@ -12,7 +12,8 @@ namespace engine {
 struct EngineConfig {
   bool headless = false;         // offscreen video driver, no window on screen
   bool noRender = false;         // no GL work at all
-  bool stillUndrawnEffects = false;  // with noRender: effects that nothing drives by hand stand still
+  bool stillUndrawnEffects = false;  // with noRender: effects that nothing drives by hand (particles, labels
+                                     // that float and fade) stand still
   double fixedDt = 0;            // > 0: virtual clock, every frame lasts this long
   std::optional<uint64_t> seed;  // random seed; none: seeded from the clock
   std::string dataDir;           // user data folder; empty: the platform's, named after productName

@@ -7,6 +7,7 @@
 #include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PageInput.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
@@ -47,25 +48,36 @@ void HandleTerminationSignals() {
 }  // namespace
 
 PlatformEvents::PlatformEvents() {
-#ifndef __EMSCRIPTEN__
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  HandleTerminationSignals();
-#endif
-  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-      Log::Warning(std::string("Platform events unavailable: ") + SDL_GetError());
-    else
-      ownsSdl_ = true;
-  }
+#ifdef __EMSCRIPTEN__
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+#else
+  HandleTerminationSignals();  // SDL's own are off (engine/platform/SdlLibrary.cpp)
+#endif
 }
 
 PlatformEvents::~PlatformEvents() {
   if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// SDL's events start with the first frame that finds SDL loaded (by a window,
+// the audio device or a haptic): until then no SDL event can exist, and a run
+// with none of them (headless without drawing) never loads SDL at all.
+bool PlatformEvents::StartSdlEvents() {
+  if (sdlEvents_) return true;
+  if (!SdlLoaded()) return false;
+  sdlEvents_ = true;
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+      Log::Warning(std::string("Platform events unavailable: ") + SDL_GetError());
+    else
+      ownsSdl_ = true;
+  }
+  return true;
+}
+
 void PlatformEvents::Pump(InputState& input, uint64_t) {
   PageInput::Feed(input);
+  if (!StartSdlEvents()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

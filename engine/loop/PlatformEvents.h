@@ -18,6 +18,10 @@ class PlatformEvents final : public InputSource {
   void SetPointerScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
 
  private:
+  // Starts SDL's event subsystem once SDL is loaded; false while it is not.
+  bool StartSdlEvents();
+
+  bool sdlEvents_ = false;
   bool ownsSdl_ = false;
   float scaleX_ = 1, scaleY_ = 1;
 };

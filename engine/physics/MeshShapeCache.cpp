@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/physics/MeshTreeInternal.h"
 #include "engine/platform/EngineLocal.h"
 #include "engine/resources/Resources.h"
 
@@ -18,6 +19,7 @@ struct Entry {
   std::weak_ptr<const MeshData> mesh;  // the triangles read in place; expired: the entry is dead
   Vec3 scale{1};
   btTriangleIndexVertexArray triangles;  // carries the scale: one per scale
+  std::unique_ptr<MeshTree> tree;        // the shape's, which it outlives
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   std::shared_future<void> built;  // valid while a worker builds `shape`
 };
@@ -58,7 +60,10 @@ void Build(Entry& e, const MeshData& mesh) {
     hi.setMax(p);
   }
   e.triangles.setPremadeAabb(lo, hi);
-  e.shape = std::make_unique<btBvhTriangleMeshShape>(&e.triangles, true, true);
+  e.shape = std::make_unique<btBvhTriangleMeshShape>(&e.triangles, true, false);
+  e.tree = std::make_unique<MeshTree>();
+  e.tree->Build(e.triangles, e.shape->getLocalAabbMin(), e.shape->getLocalAabbMax());
+  e.shape->setOptimizedBvh(e.tree.get(), e.triangles.getScaling());
 }
 
 // The live entry for `mesh` at `scale`, or a new unbuilt one (`fresh`). Under the cache's mutex.

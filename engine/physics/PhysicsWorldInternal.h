@@ -17,6 +17,7 @@
 
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/SphereMeshInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerBoxInternal.h"
 #include "engine/scene/Layers.h"
@@ -207,6 +208,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    // Room in the pool for the ball-on-mesh algorithm, which extends Bullet's own.
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(SphereMeshAlgorithm));
     return info;
   }
   btDefaultCollisionConfiguration configuration{PoolSizes()};
@@ -215,6 +218,9 @@ struct PhysicsWorld::Impl {
       configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
   TriggerBoxAlgorithm::CreateFunc boxAroundBall{
       configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
+  // A ball on a mesh walks the triangles under it without Bullet's per-triangle set-up (see SphereMeshAlgorithm).
+  SphereMeshAlgorithm::CreateFunc ballOnMesh{false};
+  SphereMeshAlgorithm::CreateFunc meshUnderBall{true};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -115,6 +115,41 @@ TEST_F(RankLabelsInGameTest, HiddenBehindTheMenuAndNeverStackedInTheRace) {
   EXPECT_GE(botsShown, 4);
 }
 
+// Undrawn, as under the game's --no-render, the labels stand still: they neither
+// float after their racers nor fade, and the rank on them still follows the race.
+// The skins, which nothing but the drawing reads either, stay behind too.
+TEST_F(RankLabelsInGameTest, UndrawnTheyStandStillAndStillTellTheRank) {
+  engine::EngineConfig config;
+  config.stillUndrawnEffects = true;
+  Reboot(config);
+  BootToMenu();
+  PlayToRace();
+  std::vector<Vec3> where;
+  std::vector<float> alpha;
+  for (engine::Text* t : Labels()) {
+    where.push_back(t->GetTransform().Position());
+    alpha.push_back(t->GetAlpha());
+  }
+  std::vector<Vec3> skins;
+  for (const auto& bot : gm->levelController->enemies)
+    if (bot && bot->followed) skins.push_back(bot->followed->Position());
+  ASSERT_FALSE(skins.empty());
+  const Vec3 start = gm->levelController->player->GetTransform().Position();
+  RunSeconds(3);
+  ASSERT_GT(glm::distance(gm->levelController->player->GetTransform().Position(), start), 5.0f) << "the race ran";
+  const std::vector<engine::Text*> labels = Labels();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i]->GetTransform().Position(), where[i]) << labels[i]->text;
+    EXPECT_EQ(labels[i]->GetAlpha(), alpha[i]) << labels[i]->text;
+  }
+  EXPECT_EQ(ui->uiGameplay->position->text, gm->levelController->player->position->text);
+  size_t i = 0;
+  for (const auto& bot : gm->levelController->enemies)
+    if (bot && bot->followed) {
+      EXPECT_EQ(bot->followed->Position(), skins[i++]);
+    }
+}
+
 // At GO every racer wears its own rank: the player's is worked out at once rather
 // than left at 8th beside the last bot's.
 TEST_F(RankLabelsInGameTest, NoTwoRacersShareARankAtTheStart) {
