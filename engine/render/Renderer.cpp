@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -205,6 +206,7 @@ struct Renderer::Gl {
     Mat4 model;
     float depth;
     uint32_t firstIndex, indexCount;  // the part of the mesh drawn (its visible chunks)
+    bool warm = false;                // a look drawn ahead of its first sight, clipped away (see WarmLook)
   };
   struct IndexRange {
     uint32_t first, count;
@@ -242,6 +244,19 @@ struct Renderer::Gl {
   Vec4 foamBoxes[kMaxFoamCasters], foamSpans[kMaxFoamCasters];
   uint64_t frame = 0;
   bool compiledThisFrame = false;
+  // The looks this target has drawn, by LookKey. A software rasteriser builds the
+  // code for a look (program, blending, depth test) at its first draw, 5 to 8 ms
+  // each: met first in the race (the water, the clouds), they would cost it frames.
+  // So while the menu shows the level, each frame draws one look not seen yet, of
+  // something out of view, clipped away (see WarmLook).
+  std::vector<char> looksSeen;
+  bool newLookThisFrame = false;  // a visible item showed a look for the first time
+  int targetKind = -2;  // looksSeen holds for this kind of target (-1: the window, else its samples)
+  struct WarmCandidate {
+    const Material* material = nullptr;
+    MeshHandle mesh;
+    Program program{};
+  } warm;
 
   ~Gl() {
     if (lastFrameDone) glDeleteSync(lastFrameDone);
@@ -407,11 +422,54 @@ struct Renderer::Gl {
     }
   }
 
+  static size_t LookKey(int program, const Material& m) {
+    return static_cast<size_t>(program) * 4 + (m.Blended() ? 2 : 0) + (m.shader != ShaderKind::Ui ? 1 : 0);
+  }
+  bool LookSeen(size_t key) const { return key < looksSeen.size() && looksSeen[key]; }
+  void MarkLookSeen(size_t key) {
+    if (key >= looksSeen.size()) looksSeen.resize(key + 1, 0);
+    if (!looksSeen[key]) newLookThisFrame = true;
+    looksSeen[key] = 1;
+  }
+
+  // Out of view: the first of its looks not seen yet becomes this frame's candidate.
+  void NoteUnseenLook(const MeshRenderer& r, const MeshHandle& mesh, const FrameView& v) {
+    if (warm.material) return;
+    for (const MaterialHandle& m : r.materials) {
+      if (!m || m->DrawsNothing()) continue;
+      const Program program = ProgramFor(*m, v.env->fog);
+      if (program == kProgQuad || LookSeen(LookKey(program, *m))) continue;
+      warm = {m.get(), mesh, program};
+      return;
+    }
+  }
+
+  // Appends the candidate, if its look is still unseen once the visible items are
+  // in and none of them is new (a frame that builds looks already pays for them):
+  // three of its indices, squeezed to one point behind the eye, clipped away before
+  // any pixel, after the driver has built the look's code.
+  void WarmLook(const FrameView& v) {
+    const WarmCandidate c = std::exchange(warm, {});
+    if (!c.material || newLookThisFrame) return;
+    const size_t asked = LookKey(c.program, *c.material);
+    const int program = Available(c.program);  // its stand-in when it does not compile
+    const bool standInSeen = program >= 0 && LookSeen(LookKey(program, *c.material));
+    MarkLookSeen(asked);  // not asked for again, whatever it compiles to
+    if (program < 0 || standInSeen) return;
+    MarkLookSeen(LookKey(program, *c.material));
+    const GpuMesh& gpu = meshes.Get(c.mesh);
+    if (gpu.indexCount < 3) return;
+    Mat4 behindEye(1e-4f);
+    behindEye[3] = Vec4(v.eye - v.forward, 1.0f);
+    items.push_back({c.material, &gpu, static_cast<Program>(program), behindEye, 0.0f, 0, 3, true});
+  }
+
   // Fills items (one per renderer, material and visible part), casters and shadow receivers.
   void GatherVisible(const FrameView& v, RenderStats& stats) {
     Plane planes[6];
     FrustumPlanes(v.viewProj, planes);
     items.clear();
+    newLookThisFrame = false;
     casters.clear();
     receivers.clear();
     foamCandidates.clear();
@@ -453,12 +511,14 @@ struct Renderer::Gl {
       if (r->castShadow) casters.push_back(&p);
       if (!BoxVisible(planes, p.worldMin, p.worldMax)) {
         ++stats.culledRenderers;
+        if (!broken) NoteUnseenLook(*r, handle, v);
         continue;
       }
       const GpuMesh& gpu = meshes.Get(handle);
       VisibleRanges(gpu, model, planes, stats);
       if (ranges.empty()) {
         ++stats.culledRenderers;
+        if (!broken) NoteUnseenLook(*r, handle, v);
         continue;
       }
       ++stats.visibleRenderers;
@@ -472,6 +532,7 @@ struct Renderer::Gl {
         const auto program = static_cast<Program>(Available(ProgramFor(*m, v.env->fog)));  // lit always is
         const SurfaceShader* surface = SurfaceOf(program);
         water = water || (surface && surface->foams);
+        MarkLookSeen(LookKey(program, *m));
         for (const IndexRange& range : ranges) items.push_back({m, &gpu, program, model, depth, range.first, range.count});
       }
       if (opaque && !r->castShadow && mesh) receivers.push_back({mesh, &model, p.worldMin, p.worldMax});
@@ -648,13 +709,18 @@ struct Renderer::Gl {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(it.firstIndex) * sizeof(uint32_t)),
                             static_cast<GLsizei>(count));
+    if (it.warm) {
+      ++stats.looksWarmed;
+      return;
+    }
     ++stats.drawCalls;
     stats.triangles += static_cast<long long>(it.indexCount / 3) * static_cast<long long>(count);
   }
 
   // Items drawn by one instanced call: the same material, mesh and part of it.
   static bool SameDraw(const DrawItem& a, const DrawItem& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
+    return a.material == b.material && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
+           a.warm == b.warm;
   }
 
   // The opaque items, one instanced draw per run of the same material and mesh;
@@ -923,6 +989,12 @@ void Renderer::BeginTarget(const Camera* cam) {
   else
     gl.target.Ensure(w, h, samples_);
   gl.target.BindForDrawing();
+  // Another kind of target (the window, or offscreen with its samples) is another look to the driver.
+  const int kind = gl.target.Direct() ? -1 : samples_;
+  if (kind != gl.targetKind) {
+    gl.targetKind = kind;
+    gl.looksSeen.clear();
+  }
   const Color clear = cam ? cam->clearColor : Color(0.08f, 0.1f, 0.14f, 1);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -935,6 +1007,7 @@ void Renderer::DrawScene(const Camera& cam) {
   Gl::FrameView view = Gl::ViewOf(cam);
   gl.GatherVisible(view, stats_);
   gl.SortItems();
+  gl.WarmLook(view);  // last: drawn after everything it could have stalled
   gl.BuildBlobShadows(stats_);
   gl.BuildBillboards(view);
   gl.UploadItemInstances();

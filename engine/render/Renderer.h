@@ -49,6 +49,7 @@ struct RenderStats {
   int shadows = 0;
   int foamCasters = 0;       // things the water foamed around in the last frame
   int programs = 0;          // the scene's shader programs linked so far (the driver keeps each)
+  int looksWarmed = 0;       // looks drawn clipped away ahead of their first sight (see Renderer.cpp)
   double submitSeconds = 0;  // CPU time of the render phase before the buffer swap
   // Wall time of the buffer swap: on a software rasteriser the wait for its threads to
   // finish the frame, then the copy to the window (the main thread sits idle meanwhile).

@@ -375,4 +375,34 @@ TEST_F(RenderPixels, SurfacesSharingATextShareOneProgramAndKeepTheirLooks) {
   EXPECT_GT(share({1.2f, 0, 4.5f}, testsupport::Greenish), 0.9);
 }
 
+// A look first met out of view is drawn ahead, clipped away: a software rasteriser
+// builds its code in a frame of the menu instead of the race frame that first shows it.
+TEST_F(RenderPixels, ALookOutOfViewIsDrawnAheadOfItsFirstSightWithoutAPixel) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddMesh(kBox, Colored("lit", Color(0, 0, 1)), {0, 0, 5});
+  const Image alone = Frame();
+  const int programs = renderer->Stats().programs, draws = renderer->Stats().drawCalls;
+  MaterialHandle glass = Colored("unlit", Color(0, 1, 0, 0.5f));
+  glass->queue = Material::kFirstBlendedQueue;
+  AddMesh(kBox, Colored("unlit", Color(1, 0, 0)), {0, 0, -5});  // behind the camera
+  AddMesh(kBox, glass, {0, 0, -6});
+  AddMesh(kBox, Colored("unlit", Color(1, 1, 0)), {0, 0, -7});  // the red box's look again
+
+  const Image first = Frame();
+  EXPECT_EQ(renderer->Stats().looksWarmed, 1);
+  EXPECT_EQ(renderer->Stats().programs, programs + 1);
+  EXPECT_EQ(renderer->Stats().drawCalls, draws);
+  EXPECT_EQ(first.rgba, alone.rgba);
+  EXPECT_EQ((Frame(), renderer->Stats().looksWarmed), 1);  // the blended one
+  EXPECT_EQ((Frame(), renderer->Stats().looksWarmed), 0);  // all three are known now
+
+  // A frame that shows a look for the first time already pays for building it: it warms none.
+  MaterialHandle tinted = Colored("lit", Color(1, 1, 1, 0.5f));
+  tinted->queue = Material::kFirstBlendedQueue;
+  AddMesh(kBox, tinted, {1.5f, 0, 5});
+  AddMesh(kBox, Colored("ui", Color(1, 0, 1)), {0, 0, -8});  // no depth test: another look
+  EXPECT_EQ((Frame(), renderer->Stats().looksWarmed), 0);
+  EXPECT_EQ((Frame(), renderer->Stats().looksWarmed), 1);
+}
+
 }  // namespace
