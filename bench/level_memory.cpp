@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "app/GameContent.h"
 #include "app/GameRegistry.h"
 #include "core/GameManager.h"
 #include "engine/StandardServices.h"
@@ -33,6 +34,7 @@ void BM_LevelsHeap(benchmark::State& state) {
     std::filesystem::remove_all(c.dataDir);
     c.resourcesDir = FLUME_RESOURCES_DIR;
     Engine eng(c);
+    RegisterGameContent();
     RegisterGameComponents();
     InstallStandardServices(eng);
     Resources::ClearCache();
