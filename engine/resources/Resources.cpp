@@ -9,7 +9,6 @@
 
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/EngineLocal.h"
-#include "engine/platform/Heap.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"
 
@@ -115,9 +114,9 @@ void Resources::ReleaseUnused() {
     std::erase_if(store.templates, [](const auto& e) { return e.second.use_count() == 1; });
   }
   MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
-  // A level's parse (on a loader thread, in that thread's own heap) leaves megabytes
-  // freed but still held by the allocator: give them back while the level swaps.
-  GiveBackFreedHeap();
+  // No heap trim here: the next level reuses what this one freed, and pages
+  // handed back to the kernel would fault in again one by one during its load
+  // (over a hundred a level, the trim itself and the faults some 2 ms of it).
 }
 
 size_t Resources::CachedTemplateCount() {

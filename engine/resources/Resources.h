@@ -109,6 +109,9 @@ class Resources {
   static void ClearCache();
   /// Forgets cached templates and meshes that nothing outside the caches holds
   /// any more: call it once a level is replaced, so memory follows what is loaded.
+  /// Freeing a level's template takes a millisecond or two: call it where the
+  /// frame has time, not in the middle of a load. The freed memory stays with the
+  /// allocator, for the next level to reuse.
   static void ReleaseUnused();
   /// Templates currently cached (for tests and statistics).
   static size_t CachedTemplateCount();
