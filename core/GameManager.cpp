@@ -131,13 +131,21 @@ engine::Routine GameManager::LoadLevel(bool next) {
   Brevix::LogWarning(Const::STAGE_PATH + std::to_string(stage));
   loadedLevel_.reset();
   environment = InstantiateStage(stage);
-  // The previous level is gone: what only it used goes too.
-  engine::Resources::ReleaseUnused();
   co_await engine::NextPhysicsStep{};
 
   levelController = nullptr;
   if (hooks.levelLoaded) hooks.levelLoaded(*this, environment.Get());
   co_await engine::NextPhysicsStep{};
+  if (!IReleaseLeftLevel.Running()) IReleaseLeftLevel = StartRoutine(_ReleaseLeftLevel());
+}
+
+engine::Routine GameManager::_ReleaseLeftLevel() {
+  // The frame the load ends in, then one with nothing of the load in it (the
+  // screen is still covered or fading then): the old template's thousands of
+  // values take a millisecond or two to free.
+  co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  engine::Resources::ReleaseUnused();
 }
 
 void GameManager::AddLatestLevel() {
