@@ -48,8 +48,10 @@ class Reader {
   bool Value(Json& out, size_t& depth) {
     // Without recursion: `open` holds the containers being read, innermost last;
     // their items wait in `items_` (and members' names in `keys_`) until the
-    // container closes and is built at its final size in one go.
-    std::vector<Open> open;
+    // container closes and is built at its final size in one go. All three are
+    // the reader's, kept from value to value: a template reads thousands.
+    std::vector<Open>& open = open_;
+    open.clear();
     Json value;
     depth = 0;
     for (;;) {
@@ -374,6 +376,7 @@ class Reader {
   const char* end_;
   std::vector<Json> items_;
   std::vector<std::string> keys_;
+  std::vector<Open> open_;
 };
 
 }  // namespace
