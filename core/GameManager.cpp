@@ -57,7 +57,7 @@ void GameManager::PrepareStage(int stage) {
   if (unusableStages_.count(stage)) return;             // its stand-in is already loaded
   if (!engine::Resources::LoadsInBackground()) return;   // done at once it would only stall the landing
   preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
-    auto level = engine::Resources::LoadTemplate(path);
+    auto level = engine::Resources::LoadTemplate(path, engine::Physics::BuildColliderAsRead);
     if (level) engine::Physics::BuildCollidersAhead(*level);
     return level;
   });
@@ -65,7 +65,8 @@ void GameManager::PrepareStage(int stage) {
 
 std::string GameManager::StageProblem(int stage, std::shared_ptr<const engine::Template>& level) {
   if (unusableStages_.count(stage)) return "it could not be used earlier in this run";
-  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
+  // The slide's tree, the dearest, starts as soon as its object is read.
+  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage), engine::Physics::BuildColliderAsRead);
   std::string problem = level ? LevelContract::Check(*level) : "it could not be loaded";
   if (!problem.empty()) {
     unusableStages_.insert(stage);
@@ -102,7 +103,8 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   loadedStage_ = played;
   if (!level) return nullptr;
   // Its collision trees (the slide's above all) build on a worker while the
-  // level is instantiated and set up, until its colliders join the world.
+  // level is read, instantiated and set up, until its colliders join the world;
+  // this starts any its reading could not.
   engine::Physics::BuildCollidersAhead(*level);
   loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());

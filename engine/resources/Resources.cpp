@@ -24,7 +24,7 @@ struct ResourceStore {
 };
 ResourceStore& ResourceState() { return EngineLocal<ResourceStore>(); }
 
-std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
+std::shared_ptr<const Template> ParseTemplateFile(const std::string& path, const Template::ObjectRead& onRead) {
   const std::string file = path + ".json";
   auto text = Resources::ReadFile(path, ".json");
   if (!text) {
@@ -32,7 +32,7 @@ std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
     return nullptr;
   }
   std::string error;
-  auto t = Template::Parse(*text, file, error);
+  auto t = Template::Parse(*text, file, error, onRead);
   if (!t) Log::Error("Cannot load template \"" + path + "\": " + error);
   return t;
 }
@@ -85,14 +85,14 @@ std::optional<std::string> Resources::ReadFile(std::string_view path, std::strin
   return text;
 }
 
-std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
+std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path, const Template::ObjectRead& onRead) {
   ResourceStore& store = ResourceState();
   const std::string key(path);
   {
     std::lock_guard lock(store.mutex);
     if (auto it = store.templates.find(key); it != store.templates.end()) return it->second;
   }
-  auto t = ParseTemplateFile(key);
+  auto t = ParseTemplateFile(key, onRead);
   if (t) {
     std::lock_guard lock(store.mutex);
     store.templates[key] = t;

@@ -26,7 +26,8 @@ struct ParseError {
 
 class Parser {
  public:
-  explicit Parser(std::vector<ParseError>& errors) : errors_(errors) {}
+  explicit Parser(std::vector<ParseError>& errors, const Template::ObjectRead* onRead = nullptr)
+      : errors_(errors), onRead_(onRead && *onRead ? onRead : nullptr) {}
 
   // Field values are moved out of `j` into the template. JSON locations are
   // spelled out only for messages and component specs: most members need none.
@@ -80,10 +81,11 @@ class Parser {
   // given twice, deep nesting): the caller then parses the text that way.
   // `depth` is the node's nesting in the document (the root is 1). `at` is its
   // JSON location, grown and cut back as the reading goes down and up: only
-  // components keep a copy.
-  bool ReadNode(JsonCursor& in, std::string& at, size_t depth, Template::Node& node, size_t& count) {
+  // components keep a copy. `scale` is the ancestors' (see Template::ObjectRead).
+  bool ReadNode(JsonCursor& in, std::string& at, size_t depth, const Vec3& scale, Template::Node& node,
+                size_t& count) {
     if (depth + 2 > Template::kMostNesting || !in.Take('{') || ++count > Template::kMostObjects) return false;
-    if (in.Take('}')) return true;
+    if (in.Take('}')) return Read(node, scale);
     unsigned seen = 0;
     std::string key;
     do {
@@ -97,7 +99,7 @@ class Parser {
       if (key == "children" || key == "components") {
         const size_t length = at.size();
         at.append("/").append(key);
-        const bool read = key == "children" ? ReadChildren(in, at, depth + 1, node, count)
+        const bool read = key == "children" ? ReadChildren(in, at, depth + 1, scale * node.scale, node, count)
                                             : ReadComponents(in, at, depth + 1, node);
         at.resize(length);
         if (!read) return false;
@@ -124,7 +126,13 @@ class Parser {
         node.active = v.get<bool>();
       }
     } while (in.Take(','));
-    return in.Take('}');
+    return in.Take('}') && Read(node, scale);
+  }
+
+  // `node` is read whole: whoever asked is told.
+  bool Read(const Template::Node& node, const Vec3& scale) {
+    if (onRead_) (*onRead_)(node, scale * node.scale);
+    return true;
   }
 
   bool CheckRefs(const Template::Node& node) {
@@ -164,7 +172,8 @@ class Parser {
   // A node's children, each read as the node is; `depth` is the list's own.
   // They gather in this depth's scratch list and move into the node at their
   // number, so the node's list is allocated once.
-  bool ReadChildren(JsonCursor& in, std::string& list, size_t depth, Template::Node& node, size_t& count) {
+  bool ReadChildren(JsonCursor& in, std::string& list, size_t depth, const Vec3& scale, Template::Node& node,
+                    size_t& count) {
     if (depth > Template::kMostNesting || !in.Take('[')) return false;
     if (in.Take(']')) return true;
     if (childScratch_.size() <= depth) childScratch_.resize(depth + 1);
@@ -172,8 +181,8 @@ class Parser {
     do {
       // By index: a deeper list may grow childScratch_ while this child is read.
       childScratch_[depth].emplace_back();
-      if (!ReadNode(in, AppendIndex(list, childScratch_[depth].size() - 1), depth + 1, childScratch_[depth].back(),
-                    count))
+      if (!ReadNode(in, AppendIndex(list, childScratch_[depth].size() - 1), depth + 1, scale,
+                    childScratch_[depth].back(), count))
         return false;
       list.resize(list.rfind('/'));
     } while (in.Take(','));
@@ -407,6 +416,7 @@ class Parser {
   }
 
   std::vector<ParseError>& errors_;
+  const Template::ObjectRead* onRead_;  // null when no one asked
   std::set<std::string> ids_;
   std::vector<PathStep> path_;
   // Reused by the direct reading, so that each list is allocated once at its size.
@@ -442,14 +452,15 @@ struct Builder {
 
 }  // namespace
 
-std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file) {
+std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file,
+                                                    const ObjectRead& onRead) {
   try {
     auto t = std::make_shared<Template>();
     std::vector<ParseError> errors;
-    Parser parser(errors);
+    Parser parser(errors, &onRead);
     JsonCursor in(text);
     std::string at;
-    if (!parser.ReadNode(in, at, 1, t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
+    if (!parser.ReadNode(in, at, 1, Vec3(1), t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
         !parser.CheckRefs(t->root_))
       return nullptr;
     t->file_ = file;
@@ -460,8 +471,8 @@ std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, co
 }
 
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
-                                                std::string& error) {
-  if (auto t = ReadDirect(text, file)) return t;
+                                                std::string& error, const ObjectRead& onRead) {
+  if (auto t = ReadDirect(text, file, onRead)) return t;
   Json json;
   if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";
