@@ -66,7 +66,8 @@ void GameManager::PrepareStage(int stage) {
 std::string GameManager::StageProblem(int stage, std::shared_ptr<const engine::Template>& level) {
   if (unusableStages_.count(stage)) return "it could not be used earlier in this run";
   // The slide's tree, the dearest, starts as soon as its object is read.
-  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage), engine::Physics::BuildColliderAsRead);
+  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage),
+                                         engine::Physics::BuildColliderAsRead);
   std::string problem = level ? LevelContract::Check(*level) : "it could not be loaded";
   if (!problem.empty()) {
     unusableStages_.insert(stage);

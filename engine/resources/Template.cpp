@@ -460,8 +460,8 @@ std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, co
     Parser parser(errors, &onRead);
     JsonCursor in(text);
     std::string at;
-    if (!parser.ReadNode(in, at, 1, Vec3(1), t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
-        !parser.CheckRefs(t->root_))
+    if (!parser.ReadNode(in, at, 1, Vec3(1), t->root_, t->objectCount_) || !in.AtEnd() ||
+        t->objectCount_ > kMostObjects || !parser.CheckRefs(t->root_))
       return nullptr;
     t->file_ = file;
     return t;
