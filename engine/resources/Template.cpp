@@ -135,6 +135,12 @@ class Parser {
     return true;
   }
 
+  // Every name in `refs` is an object's id (the quick way's CheckRefs: the
+  // reader noted the references as it read the values).
+  bool RefsResolve(const std::vector<std::string>& refs) const {
+    return std::all_of(refs.begin(), refs.end(), [this](const std::string& id) { return ids_.count(id) > 0; });
+  }
+
   bool CheckRefs(const Template::Node& node) {
     for (const auto& c : node.components)
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
@@ -461,7 +467,7 @@ std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, co
     JsonCursor in(text);
     std::string at;
     if (!parser.ReadNode(in, at, 1, Vec3(1), t->root_, t->objectCount_) || !in.AtEnd() ||
-        t->objectCount_ > kMostObjects || !parser.CheckRefs(t->root_))
+        t->objectCount_ > kMostObjects || !parser.RefsResolve(in.Refs()))
       return nullptr;
     t->file_ = file;
     return t;
