@@ -16,9 +16,12 @@
 // After each load the bench runs the frames the game runs while its cover fades
 // off the new level (0.3 s), as the game frees the level left behind there:
 // after_ms is the slowest of those frames (the median level's, and max_after_ms
-// the worst level's), so work moved out of the load shows up.
+// the worst level's), so work moved out of the load shows up. faults_per_load
+// and sys_ms_per_load are the whole process's page faults and system time over
+// all_levels' loads (fade frames included), per load.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -150,12 +153,20 @@ void BM_AllLevels(benchmark::State& state) {
   for (auto _ : state) {
     LevelBench bench;
     std::vector<std::vector<double>> seconds(kLevels + 1), after(kLevels + 1);
+    rusage before{}, done{};
+    getrusage(RUSAGE_SELF, &before);
     for (int round = 0; round < kRounds; ++round)
       for (int level = 1; level <= kLevels; ++level) {
         double slowestAfter = 0;
         seconds[level].push_back(bench.Load(level, &slowestAfter));
         after[level].push_back(slowestAfter);
       }
+    getrusage(RUSAGE_SELF, &done);
+    constexpr double kLoads = kRounds * kLevels;
+    state.counters["faults_per_load"] = static_cast<double>(done.ru_minflt - before.ru_minflt) / kLoads;
+    const double sysMs = (done.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
+                         (done.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
+    state.counters["sys_ms_per_load"] = sysMs / kLoads;
     std::vector<double> medians, afterMedians;
     int slowest = 1;
     for (int level = 1; level <= kLevels; ++level) {
