@@ -13,8 +13,15 @@
 //   new slide), five rounds; the slowest level's median (max_ms, at level max_level) and the median level;
 //   BENCH_VERBOSE=1 prints every level's median.
 // Each frame on the 50 Hz virtual clock runs exactly one physics step.
+// After each load the bench runs the frames the game runs while its cover fades
+// off the new level (0.3 s), as the game frees the level left behind there:
+// after_ms is the slowest of those frames (the median level's, and max_after_ms
+// the worst level's), so work moved out of the load shows up. faults_per_load
+// and sys_ms_per_load are the whole process's page faults and system time over
+// all_levels' loads (fade frames included), per load.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kLevels = 50;
+constexpr int kFadeFrames = 15;  // the shortest fade off a new level, 0.3 s, at 50 frames a second
 
 EngineConfig Headless() {
   EngineConfig c;
@@ -71,14 +79,22 @@ class LevelBench {
   }
 
   // Replaces the loaded level with `level` as Continue and Retry do; returns the
-  // seconds from the old level's removal to the new one's set-up.
-  double Load(int level) {
+  // seconds from the old level's removal to the new one's set-up. Then runs the
+  // frames of the fade that uncovers it; `slowestAfter` gets the slowest one's seconds.
+  double Load(int level, double* slowestAfter = nullptr) {
     gm_->SetLevel(level);
     const auto t0 = Clock::now();
     RoutineHandle load = gm_->StartRoutine(gm_->LoadLevel(false));
     while (load.Running()) eng_.RunFrame();
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     if (gm_->LoadedStage() != level) std::fprintf(stderr, "bench_level_load: level %d did not load\n", level);
+    double slowest = 0;
+    for (int frame = 0; frame < kFadeFrames; ++frame) {
+      const auto f0 = Clock::now();
+      eng_.RunFrame();
+      slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - f0).count());
+    }
+    if (slowestAfter) *slowestAfter = slowest;
     return seconds;
   }
 
@@ -136,20 +152,37 @@ void BM_AllLevels(benchmark::State& state) {
   constexpr int kRounds = 5;
   for (auto _ : state) {
     LevelBench bench;
-    std::vector<std::vector<double>> seconds(kLevels + 1);
+    std::vector<std::vector<double>> seconds(kLevels + 1), after(kLevels + 1);
+    rusage before{}, done{};
+    getrusage(RUSAGE_SELF, &before);
     for (int round = 0; round < kRounds; ++round)
-      for (int level = 1; level <= kLevels; ++level) seconds[level].push_back(bench.Load(level));
-    std::vector<double> medians;
+      for (int level = 1; level <= kLevels; ++level) {
+        double slowestAfter = 0;
+        seconds[level].push_back(bench.Load(level, &slowestAfter));
+        after[level].push_back(slowestAfter);
+      }
+    getrusage(RUSAGE_SELF, &done);
+    constexpr double kLoads = kRounds * kLevels;
+    state.counters["faults_per_load"] = static_cast<double>(done.ru_minflt - before.ru_minflt) / kLoads;
+    const double sysMs = (done.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
+                         (done.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
+    state.counters["sys_ms_per_load"] = sysMs / kLoads;
+    std::vector<double> medians, afterMedians;
     int slowest = 1;
     for (int level = 1; level <= kLevels; ++level) {
       medians.push_back(Median(seconds[level]));
+      afterMedians.push_back(Median(after[level]));
       if (medians.back() > medians[slowest - 1]) slowest = level;
     }
     if (std::getenv("BENCH_VERBOSE"))
-      for (int level = 1; level <= kLevels; ++level) std::printf("level %d: %.2f ms\n", level, medians[level - 1] * 1e3);
+      for (int level = 1; level <= kLevels; ++level)
+        std::printf("level %d: %.2f ms, slowest frame after it %.2f ms\n", level, medians[level - 1] * 1e3,
+                    afterMedians[level - 1] * 1e3);
     state.counters["max_ms"] = medians[slowest - 1] * 1e3;
     state.counters["max_level"] = slowest;
     state.counters["median_ms"] = Median(medians) * 1e3;
+    state.counters["after_ms"] = Median(afterMedians) * 1e3;
+    state.counters["max_after_ms"] = *std::max_element(afterMedians.begin(), afterMedians.end()) * 1e3;
   }
 }
 BENCHMARK(BM_AllLevels)->Name("all_levels")->Iterations(1)->Unit(benchmark::kMillisecond);

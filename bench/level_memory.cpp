@@ -1,14 +1,17 @@
 // Heap in use while levels follow each other through the game manager, as a
 // session plays them: after the first level, after 48 different ones, and
-// after the last one replayed ten times.
+// after the last one replayed ten times; swap_peak_MB is the most in use at the
+// end of any frame of those swaps.
 //   build/release/bench/bench_level_memory
 // Figures are megabytes in use by malloc (mallinfo2), engine and scene included.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "app/GameContent.h"
 #include "app/GameRegistry.h"
 #include "core/GameManager.h"
 #include "engine/StandardServices.h"
@@ -33,14 +36,19 @@ void BM_LevelsHeap(benchmark::State& state) {
     std::filesystem::remove_all(c.dataDir);
     c.resourcesDir = FLUME_RESOURCES_DIR;
     Engine eng(c);
+    RegisterGameContent();
     RegisterGameComponents();
     InstallStandardServices(eng);
     Resources::ClearCache();
     GameManager* gm = eng.GetScene().CreateObject("GameManager")->AddComponent<GameManager>();
+    double swapPeak = 0;  // the most in use at the end of any frame of a level swap
     auto play = [&](int level) {
       gm->SetLevel(level);
       gm->StartRoutine(gm->LoadLevel(false));
-      eng.RunFrames(12);
+      for (int frame = 0; frame < 12; ++frame) {
+        eng.RunFrame();
+        swapPeak = std::max(swapPeak, HeapMegabytes());
+      }
     };
     play(1);
     state.counters["first_MB"] = HeapMegabytes();
@@ -48,6 +56,7 @@ void BM_LevelsHeap(benchmark::State& state) {
     state.counters["after48_MB"] = HeapMegabytes();
     for (int replay = 0; replay < 10; ++replay) play(48);
     state.counters["replay10_MB"] = HeapMegabytes();
+    state.counters["swap_peak_MB"] = swapPeak;
     state.counters["templates"] = static_cast<double>(Resources::CachedTemplateCount());
   }
 }

@@ -57,7 +57,7 @@ void GameManager::PrepareStage(int stage) {
   if (unusableStages_.count(stage)) return;             // its stand-in is already loaded
   if (!engine::Resources::LoadsInBackground()) return;   // done at once it would only stall the landing
   preparedLevel_ = engine::Resources::RunAsync<engine::Template>([path = Const::STAGE_PATH + std::to_string(stage)] {
-    auto level = engine::Resources::LoadTemplate(path);
+    auto level = engine::Resources::LoadTemplate(path, engine::Physics::BuildColliderAsRead);
     if (level) engine::Physics::BuildCollidersAhead(*level);
     return level;
   });
@@ -65,7 +65,9 @@ void GameManager::PrepareStage(int stage) {
 
 std::string GameManager::StageProblem(int stage, std::shared_ptr<const engine::Template>& level) {
   if (unusableStages_.count(stage)) return "it could not be used earlier in this run";
-  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage));
+  // The slide's tree, the dearest, starts as soon as its object is read.
+  level = engine::Resources::LoadTemplate(Const::STAGE_PATH + std::to_string(stage),
+                                         engine::Physics::BuildColliderAsRead);
   std::string problem = level ? LevelContract::Check(*level) : "it could not be loaded";
   if (!problem.empty()) {
     unusableStages_.insert(stage);
@@ -102,7 +104,8 @@ engine::SceneObject* GameManager::InstantiateStage(int stage) {
   loadedStage_ = played;
   if (!level) return nullptr;
   // Its collision trees (the slide's above all) build on a worker while the
-  // level is instantiated and set up, until its colliders join the world.
+  // level is read, instantiated and set up, until its colliders join the world;
+  // this starts any its reading could not.
   engine::Physics::BuildCollidersAhead(*level);
   loadedLevel_ = level;
   return level->Instantiate(engine::Scene::Active(), objectParent.Get());
@@ -131,13 +134,21 @@ engine::Routine GameManager::LoadLevel(bool next) {
   Brevix::LogWarning(Const::STAGE_PATH + std::to_string(stage));
   loadedLevel_.reset();
   environment = InstantiateStage(stage);
-  // The previous level is gone: what only it used goes too.
-  engine::Resources::ReleaseUnused();
   co_await engine::NextPhysicsStep{};
 
   levelController = nullptr;
   if (hooks.levelLoaded) hooks.levelLoaded(*this, environment.Get());
   co_await engine::NextPhysicsStep{};
+  if (!IReleaseLeftLevel.Running()) IReleaseLeftLevel = StartRoutine(_ReleaseLeftLevel());
+}
+
+engine::Routine GameManager::_ReleaseLeftLevel() {
+  // The frame the load ends in, then one with nothing of the load in it (the
+  // screen is still covered or fading then): the old template's thousands of
+  // values take a millisecond or two to free.
+  co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  engine::Resources::ReleaseUnused();
 }
 
 void GameManager::AddLatestLevel() {

@@ -45,6 +45,8 @@ class GameManager : public Singleton<GameManager> {
 
   static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
   engine::Routine Preload();
+  /// Replaces the loaded level with the saved one over three physics steps; the
+  /// level left behind is freed two frames after, out of the load's way.
   engine::Routine LoadLevel(bool next);
   void AddLatestLevel();
   float Progression() const;
@@ -111,6 +113,8 @@ class GameManager : public Singleton<GameManager> {
   std::string StageProblem(int stage, std::shared_ptr<const engine::Template>& level);
   /// Loads `stage` and starts its collision trees on a worker, for the next LoadLevel.
   void PrepareStage(int stage);
+  /// Frees what the level just replaced left in the caches, once the new one is up.
+  engine::Routine _ReleaseLeftLevel();
   UserData& Record() const;
   /// Saves the whole record and keeps track of whether it reached the disk.
   void SaveRecord();
@@ -122,6 +126,7 @@ class GameManager : public Singleton<GameManager> {
   std::string saveProblem_;  // why progress cannot be saved now, or empty
   std::set<int> unusableStages_;  // level templates that failed to load or to meet the contract
   engine::RoutineHandle IFinishGame;
+  engine::RoutineHandle IReleaseLeftLevel;
   int tempMoney_ = 0;
   int tempKill_ = 0;
   bool isGameplay_ = false;

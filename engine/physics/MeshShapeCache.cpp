@@ -2,9 +2,11 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <deque>
 #include <future>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/physics/MeshTreeInternal.h"
@@ -24,13 +26,22 @@ struct Entry {
   std::shared_future<void> built;  // valid while a worker builds `shape`
 };
 
+// A tree waiting for the worker, with the mesh it reads held until it is built.
+struct Order {
+  Entry* entry;
+  MeshHandle mesh;
+  std::promise<void> built;
+};
+
 // The engine's trees; loading threads start builds in it.
 struct ShapeCache {
   std::mutex mutex;
   std::vector<std::shared_ptr<Entry>> entries;  // few meshes collide: a list is enough
+  std::deque<Order> orders;  // for the worker, in the order asked
+  bool working = false;      // the worker takes orders until none is left
+  std::future<void> worker;  // the last worker started
   ~ShapeCache() {
-    for (const auto& e : entries)
-      if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
+    if (worker.valid()) worker.wait();  // it reads the orders and the entries
   }
 };
 ShapeCache& Shapes() { return EngineLocal<ShapeCache>(); }
@@ -82,6 +93,23 @@ std::shared_ptr<Entry> Find(std::vector<std::shared_ptr<Entry>>& entries, const 
   return e;
 }
 
+// The worker: builds the orders one after another until none is left.
+void Work(ShapeCache& cache) {
+  std::unique_lock lock(cache.mutex);
+  while (!cache.orders.empty()) {
+    Order order = std::move(cache.orders.front());
+    cache.orders.pop_front();
+    lock.unlock();
+    // The held mesh keeps the entry listed (and so alive) while it is built;
+    // the promise is the order's, so nothing of the entry is touched after.
+    Build(*order.entry, *order.mesh);
+    order.built.set_value();
+    order.mesh.reset();
+    lock.lock();
+  }
+  cache.working = false;
+}
+
 }  // namespace
 
 void MeshShapeCache::BuildAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes) {
@@ -91,30 +119,23 @@ void MeshShapeCache::BuildAhead(const std::vector<std::pair<MeshHandle, Vec3>>& 
   if (!Resources::LoadsInBackground()) return;
   ShapeCache& cache = Shapes();
   std::lock_guard lock(cache.mutex);
-  std::vector<Entry*> fresh;
-  std::vector<MeshHandle> held;
+  const size_t before = cache.orders.size();
   for (const auto& [mesh, scale] : meshes) {
     bool isNew = false;
     auto e = Find(cache.entries, mesh, scale, isNew);
     if (!isNew) continue;
-    fresh.push_back(e.get());
-    held.push_back(mesh);
+    Order& order = cache.orders.emplace_back(Order{e.get(), mesh, {}});
+    e->built = order.built.get_future().share();  // under the lock: Get sees a build under way or none
   }
-  if (fresh.empty()) return;
+  if (cache.orders.size() == before || cache.working) return;  // a running worker takes the new orders too
   try {
-    // The worker holds the meshes, so that neither they nor their entries
-    // (listed while their mesh lives) can go while the trees are built, and
-    // lets go of each once its tree is done: the futures keep the task. It must
-    // not own the entries: an entry's future would then end on the worker's
-    // own thread.
-    const std::shared_future<void> built = std::async(std::launch::async, [entries = fresh, held = std::move(held)]() mutable {
-                                             for (size_t i = 0; i < entries.size(); ++i) {
-                                               Build(*entries[i], *held[i]);
-                                               held[i].reset();
-                                             }
-                                           }).share();
-    for (Entry* e : fresh) e->built = built;  // under the lock: Get sees a build under way or none
+    // The last worker has left its loop: waiting for its thread to end is brief.
+    if (cache.worker.valid()) cache.worker.wait();
+    cache.worker = std::async(std::launch::async, [&cache] { Work(cache); });
+    cache.working = true;
   } catch (const std::system_error&) {  // no threads here: Get builds them
+    for (size_t i = before; i < cache.orders.size(); ++i) cache.orders[i].entry->built = {};
+    cache.orders.erase(cache.orders.begin() + static_cast<std::ptrdiff_t>(before), cache.orders.end());
   }
 }
 
@@ -144,9 +165,12 @@ size_t MeshShapeCache::Count() {
 
 void MeshShapeCache::Clear() {
   ShapeCache& cache = Shapes();
-  std::lock_guard lock(cache.mutex);
-  for (const auto& e : cache.entries)
-    if (e->built.valid()) e->built.wait();  // no worker may outlive its entry
+  std::unique_lock lock(cache.mutex);
+  while (cache.working) {  // no worker may outlive its entries; it needs the lock between orders
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
+  }
   cache.entries.clear();
 }
 

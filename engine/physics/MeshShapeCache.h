@@ -25,9 +25,10 @@ class MeshShapeCache {
  public:
   /// Starts building the trees of `meshes` (each valid and non-empty, at its
   /// scale) that neither exist nor are under way, one after another on one
-  /// worker thread: for a level prepared before it is loaded, or being
+  /// worker thread: for a level prepared before it is loaded, or being read and
   /// instantiated (a thread per tree costs more than it saves on a busy
-  /// machine). Without threads it does nothing and Get builds them.
+  /// machine). Trees asked for while the worker runs join its list. Without
+  /// threads it does nothing and Get builds them.
   static void BuildAhead(const std::vector<std::pair<MeshHandle, Vec3>>& meshes);
   /// The shared triangle-mesh shape of `mesh` (valid, non-empty) at `scale`
   /// (every component positive), waiting for a build under way. The caller

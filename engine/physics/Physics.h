@@ -5,11 +5,10 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/Layers.h"
 
 namespace engine {
-
-class Template;
 
 class Physics {
  public:
@@ -31,6 +30,11 @@ class Physics {
   /// and a level being loaded builds them while it is instantiated.
   /// Any thread; a tree that goes unused is dropped with its mesh.
   static void BuildCollidersAhead(const Template& t);
+  /// A Template::ObjectRead for level loads: the tree of an object's mesh
+  /// collider starts (on the same one worker) as soon as the object is read, while
+  /// the rest of its file is parsed. BuildCollidersAhead afterwards starts any
+  /// tree this could not (an object read the long way, a scale set after children).
+  static void BuildColliderAsRead(const Template::Node& node, const Vec3& scale);
 };
 
 }  // namespace engine

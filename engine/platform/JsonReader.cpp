@@ -48,8 +48,10 @@ class Reader {
   bool Value(Json& out, size_t& depth) {
     // Without recursion: `open` holds the containers being read, innermost last;
     // their items wait in `items_` (and members' names in `keys_`) until the
-    // container closes and is built at its final size in one go.
-    std::vector<Open> open;
+    // container closes and is built at its final size in one go. All three are
+    // the reader's, kept from value to value: a template reads thousands.
+    std::vector<Open>& open = open_;
+    open.clear();
     Json value;
     depth = 0;
     for (;;) {
@@ -141,6 +143,8 @@ class Reader {
     }
     items_.erase(first, items_.end());
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(c.firstKey), keys_.end());
+    if (refs_ && members.size() == 1 && members.front().first == "ref" && members.front().second.is_string())
+      refs_->push_back(members.front().second.get_ref<const std::string&>());
     return object;
   }
 
@@ -374,6 +378,10 @@ class Reader {
   const char* end_;
   std::vector<Json> items_;
   std::vector<std::string> keys_;
+  std::vector<Open> open_;
+
+ protected:
+  std::vector<std::string>* refs_ = nullptr;  // where the references read go, when someone asked
 };
 
 }  // namespace
@@ -384,7 +392,8 @@ bool ReadJson(std::string_view text, Json& out) {
 }
 
 struct JsonCursor::Impl : Reader {
-  using Reader::Reader;
+  explicit Impl(std::string_view text) : Reader(text) { refs_ = &refs; }
+  std::vector<std::string> refs;
 };
 
 JsonCursor::JsonCursor(std::string_view text) : impl_(std::make_unique<Impl>(text)) { fine_ = impl_->SkipMark(); }
@@ -393,5 +402,6 @@ bool JsonCursor::Take(char c) { return fine_ && impl_->Take(c); }
 bool JsonCursor::String(std::string& out) { return fine_ && impl_->StringAfterSpace(out); }
 bool JsonCursor::Value(Json& out, size_t& depth) { return fine_ && impl_->Value(out, depth); }
 bool JsonCursor::AtEnd() { return fine_ && impl_->EndAfterSpace(); }
+std::vector<std::string>& JsonCursor::Refs() { return impl_->refs; }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/JsonFwd.h"
 
@@ -36,6 +37,10 @@ class JsonCursor {
   bool Value(Json& out, size_t& depth);
   /// Nothing but white space is left (or a NUL byte, where ReadJson stops too).
   bool AtEnd();
+  /// The names that references ({"ref": name}: an object whose one member is
+  /// "ref", a string) inside the values read so far give, in text order, so that
+  /// a template need not walk its values again to check them. The caller may take them.
+  std::vector<std::string>& Refs();
 
  private:
   struct Impl;

@@ -9,7 +9,6 @@
 
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/platform/EngineLocal.h"
-#include "engine/platform/Heap.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Template.h"
 
@@ -25,7 +24,7 @@ struct ResourceStore {
 };
 ResourceStore& ResourceState() { return EngineLocal<ResourceStore>(); }
 
-std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
+std::shared_ptr<const Template> ParseTemplateFile(const std::string& path, const Template::ObjectRead& onRead) {
   const std::string file = path + ".json";
   auto text = Resources::ReadFile(path, ".json");
   if (!text) {
@@ -33,7 +32,7 @@ std::shared_ptr<const Template> ParseTemplateFile(const std::string& path) {
     return nullptr;
   }
   std::string error;
-  auto t = Template::Parse(*text, file, error);
+  auto t = Template::Parse(*text, file, error, onRead);
   if (!t) Log::Error("Cannot load template \"" + path + "\": " + error);
   return t;
 }
@@ -86,14 +85,14 @@ std::optional<std::string> Resources::ReadFile(std::string_view path, std::strin
   return text;
 }
 
-std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
+std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path, const Template::ObjectRead& onRead) {
   ResourceStore& store = ResourceState();
   const std::string key(path);
   {
     std::lock_guard lock(store.mutex);
     if (auto it = store.templates.find(key); it != store.templates.end()) return it->second;
   }
-  auto t = ParseTemplateFile(key);
+  auto t = ParseTemplateFile(key, onRead);
   if (t) {
     std::lock_guard lock(store.mutex);
     store.templates[key] = t;
@@ -115,9 +114,9 @@ void Resources::ReleaseUnused() {
     std::erase_if(store.templates, [](const auto& e) { return e.second.use_count() == 1; });
   }
   MeshLibrary::ReleaseUnused();  // after the templates: their parse built meshes too
-  // A level's parse (on a loader thread, in that thread's own heap) leaves megabytes
-  // freed but still held by the allocator: give them back while the level swaps.
-  GiveBackFreedHeap();
+  // No heap trim here: the next level reuses what this one freed, and pages
+  // handed back to the kernel would fault in again one by one during its load
+  // (over a hundred a level, the trim itself and the faults some 2 ms of it).
 }
 
 size_t Resources::CachedTemplateCount() {

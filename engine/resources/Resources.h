@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/resources/Template.h"
 
-class Template;  // engine/resources/Template.h, for instantiating what loads here
+namespace engine {
 
 /// On the virtual clock the frame loop outruns any disk, so a poll there waits
 /// for the worker: headless runs and tests then load on the same frame every time.
@@ -74,7 +74,10 @@ class Resources {
   /// The file's bytes, or nullopt (no log line: callers decide how loud to be).
   static std::optional<std::string> ReadFile(std::string_view path, std::string_view extension);
 
-  static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
+  /// The cached template, else the file parsed and cached; `onRead` is told of
+  /// its objects as they are read (see Template::ObjectRead), from the loading thread.
+  static std::shared_ptr<const Template> LoadTemplate(std::string_view path,
+                                                      const Template::ObjectRead& onRead = nullptr);
   static std::shared_ptr<LoadRequest<Template>> LoadTemplateAsync(std::string_view path);
   /// Whether RunAsync really works in the background: false in builds without
   /// threads (the browser's), where work done "ahead" would only move a hitch.
@@ -109,6 +112,9 @@ class Resources {
   static void ClearCache();
   /// Forgets cached templates and meshes that nothing outside the caches holds
   /// any more: call it once a level is replaced, so memory follows what is loaded.
+  /// Freeing a level's template takes a millisecond or two: call it where the
+  /// frame has time, not in the middle of a load. The freed memory stays with the
+  /// allocator, for the next level to reuse.
   static void ReleaseUnused();
   /// Templates currently cached (for tests and statistics).
   static size_t CachedTemplateCount();

@@ -1,6 +1,7 @@
 #include "engine/resources/Template.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -25,7 +26,8 @@ struct ParseError {
 
 class Parser {
  public:
-  explicit Parser(std::vector<ParseError>& errors) : errors_(errors) {}
+  explicit Parser(std::vector<ParseError>& errors, const Template::ObjectRead* onRead = nullptr)
+      : errors_(errors), onRead_(onRead && *onRead ? onRead : nullptr) {}
 
   // Field values are moved out of `j` into the template. JSON locations are
   // spelled out only for messages and component specs: most members need none.
@@ -77,10 +79,13 @@ class Parser {
   // and judged as above. False
   // for anything the checked path above must judge and word (a fault, a member
   // given twice, deep nesting): the caller then parses the text that way.
-  // `depth` is the node's nesting in the document (the root is 1).
-  bool ReadNode(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node, size_t& count) {
+  // `depth` is the node's nesting in the document (the root is 1). `at` is its
+  // JSON location, grown and cut back as the reading goes down and up: only
+  // components keep a copy. `scale` is the ancestors' (see Template::ObjectRead).
+  bool ReadNode(JsonCursor& in, std::string& at, size_t depth, const Vec3& scale, Template::Node& node,
+                size_t& count) {
     if (depth + 2 > Template::kMostNesting || !in.Take('{') || ++count > Template::kMostObjects) return false;
-    if (in.Take('}')) return true;
+    if (in.Take('}')) return Read(node, scale);
     unsigned seen = 0;
     std::string key;
     do {
@@ -91,16 +96,17 @@ class Parser {
       const unsigned bit = 1u << (member - std::begin(kNodeMembers));
       if (seen & bit) return false;
       seen |= bit;
-      if (key == "children") {
-        if (!ReadChildren(in, at + "/children", depth + 1, node, count)) return false;
-        continue;
-      }
-      if (key == "components") {
-        if (!ReadComponents(in, at + "/components", depth + 1, node)) return false;
+      if (key == "children" || key == "components") {
+        const size_t length = at.size();
+        at.append("/").append(key);
+        const bool read = key == "children" ? ReadChildren(in, at, depth + 1, scale * node.scale, node, count)
+                                            : ReadComponents(in, at, depth + 1, node);
+        at.resize(length);
+        if (!read) return false;
         continue;
       }
       if (key == "transform") {
-        if (!ReadTransform(in, at + "/transform", depth + 1, node)) return false;
+        if (!ReadTransform(in, depth + 1, node)) return false;
         continue;
       }
       if (key == "name" || key == "tag" || key == "id") {
@@ -120,7 +126,19 @@ class Parser {
         node.active = v.get<bool>();
       }
     } while (in.Take(','));
-    return in.Take('}');
+    return in.Take('}') && Read(node, scale);
+  }
+
+  // `node` is read whole: whoever asked is told.
+  bool Read(const Template::Node& node, const Vec3& scale) {
+    if (onRead_) (*onRead_)(node, scale * node.scale);
+    return true;
+  }
+
+  // Every name in `refs` is an object's id (the quick way's CheckRefs: the
+  // reader noted the references as it read the values).
+  bool RefsResolve(const std::vector<std::string>& refs) const {
+    return std::all_of(refs.begin(), refs.end(), [this](const std::string& id) { return ids_.count(id) > 0; });
   }
 
   bool CheckRefs(const Template::Node& node) {
@@ -158,14 +176,34 @@ class Parser {
                                                      "active",    "transform",  "components", "children"};
 
   // A node's children, each read as the node is; `depth` is the list's own.
-  bool ReadChildren(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node, size_t& count) {
+  // They gather in this depth's scratch list and move into the node at their
+  // number, so the node's list is allocated once.
+  bool ReadChildren(JsonCursor& in, std::string& list, size_t depth, const Vec3& scale, Template::Node& node,
+                    size_t& count) {
     if (depth > Template::kMostNesting || !in.Take('[')) return false;
     if (in.Take(']')) return true;
+    if (childScratch_.size() <= depth) childScratch_.resize(depth + 1);
+    childScratch_[depth].clear();
     do {
-      Template::Node& child = node.children.emplace_back();
-      if (!ReadNode(in, list + "/" + std::to_string(node.children.size() - 1), depth + 1, child, count)) return false;
+      // By index: a deeper list may grow childScratch_ while this child is read.
+      childScratch_[depth].emplace_back();
+      if (!ReadNode(in, AppendIndex(list, childScratch_[depth].size() - 1), depth + 1, scale,
+                    childScratch_[depth].back(), count))
+        return false;
+      list.resize(list.rfind('/'));
     } while (in.Take(','));
+    std::vector<Template::Node>& read = childScratch_[depth];
+    node.children.reserve(node.children.size() + read.size());
+    std::move(read.begin(), read.end(), std::back_inserter(node.children));
+    read.clear();
     return in.Take(']');
+  }
+
+  // `path` with "/index" appended.
+  static std::string& AppendIndex(std::string& path, size_t index) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
+    return path.append("/").append(digits, end);
   }
 
   bool ParseTransform(const Json& j, const std::string& at, Template::Node& node) {
@@ -176,7 +214,7 @@ class Parser {
   }
 
   // The same transform straight from the text; false where ParseTransform must judge it.
-  bool ReadTransform(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+  bool ReadTransform(JsonCursor& in, size_t depth, Template::Node& node) {
     if (!in.Take('{')) return false;
     if (in.Take('}')) return true;
     unsigned seen = 0;
@@ -189,7 +227,7 @@ class Parser {
       seen |= bit;
       Json v;
       size_t inner = 0;
-      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting || !TransformMember(key, v, at, node))
+      if (!in.Value(v, inner) || depth + inner > Template::kMostNesting || !TransformMember(key, v, "", node))
         return false;
     } while (in.Take(','));
     return in.Take('}');
@@ -282,7 +320,7 @@ class Parser {
 
   // A component straight from the text, its field values read whole into its
   // fields. `depth` is the component's nesting in the document.
-  bool ReadComponent(JsonCursor& in, const std::string& at, size_t depth, Template::Node& node) {
+  bool ReadComponent(JsonCursor& in, const std::string& at, size_t depth, std::vector<Template::ComponentSpec>& out) {
     if (!in.Take('{')) return false;
     Template::ComponentSpec spec;
     spec.pointer = at;
@@ -290,6 +328,7 @@ class Parser {
     auto& members = *fields->get_ptr<Json::object_t*>();
     std::string typeName;
     bool typed = false, enabledSeen = false;
+    fieldScratch_.clear();
     if (!in.Take('}')) {
       std::string key;
       do {
@@ -307,13 +346,17 @@ class Parser {
           enabledSeen = true;
           spec.enabled = value.get<bool>();
         } else {
-          for (const auto& m : members)
+          for (const auto& m : fieldScratch_)
             if (m.first == key) return false;  // given twice: the long way keeps the last
-          members.emplace_back(key, std::move(value));
+          fieldScratch_.emplace_back(key, std::move(value));
         }
       } while (in.Take(','));
       if (!in.Take('}')) return false;
     }
+    // Gathered first, so that the fields' list is allocated once, at its size.
+    members.reserve(fieldScratch_.size());
+    for (auto& [name, value] : fieldScratch_) members.emplace_back(std::move(name), std::move(value));
+    spec.values.reserve(members.size());
     spec.type = typed ? ComponentRegistry::Instance().Find(typeName) : nullptr;
     if (!spec.type || !spec.type->create || typeName == "Transform") return false;
     // As above: judged once every value sits where prepared values may point.
@@ -323,18 +366,25 @@ class Parser {
       spec.values.push_back(std::move(checked));
     }
     spec.fields = std::move(fields);
-    node.components.push_back(std::move(spec));
+    out.push_back(std::move(spec));
     return true;
   }
 
   // A node's components, each read as a component is; `depth` is the list's own.
-  bool ReadComponents(JsonCursor& in, const std::string& list, size_t depth, Template::Node& node) {
+  // Gathered in a scratch list (components hold no nodes) and moved into the
+  // node at their number.
+  bool ReadComponents(JsonCursor& in, std::string& list, size_t depth, Template::Node& node) {
     if (depth > Template::kMostNesting || !in.Take('[')) return false;
     if (in.Take(']')) return true;
-    size_t i = 0;
+    componentScratch_.clear();
     do {
-      if (!ReadComponent(in, list + "/" + std::to_string(i++), depth + 1, node)) return false;
+      const bool read = ReadComponent(in, AppendIndex(list, componentScratch_.size()), depth + 1, componentScratch_);
+      list.resize(list.rfind('/'));
+      if (!read) return false;
     } while (in.Take(','));
+    node.components.reserve(node.components.size() + componentScratch_.size());
+    std::move(componentScratch_.begin(), componentScratch_.end(), std::back_inserter(node.components));
+    componentScratch_.clear();
     return in.Take(']');
   }
 
@@ -372,8 +422,13 @@ class Parser {
   }
 
   std::vector<ParseError>& errors_;
+  const Template::ObjectRead* onRead_;  // null when no one asked
   std::set<std::string> ids_;
   std::vector<PathStep> path_;
+  // Reused by the direct reading, so that each list is allocated once at its size.
+  std::vector<std::vector<Template::Node>> childScratch_;  // by depth
+  std::vector<Template::ComponentSpec> componentScratch_;
+  std::vector<std::pair<std::string, Json>> fieldScratch_;
 };
 
 struct Builder {
@@ -403,14 +458,16 @@ struct Builder {
 
 }  // namespace
 
-std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file) {
+std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, const std::string& file,
+                                                    const ObjectRead& onRead) {
   try {
     auto t = std::make_shared<Template>();
     std::vector<ParseError> errors;
-    Parser parser(errors);
+    Parser parser(errors, &onRead);
     JsonCursor in(text);
-    if (!parser.ReadNode(in, "", 1, t->root_, t->objectCount_) || !in.AtEnd() || t->objectCount_ > kMostObjects ||
-        !parser.CheckRefs(t->root_))
+    std::string at;
+    if (!parser.ReadNode(in, at, 1, Vec3(1), t->root_, t->objectCount_) || !in.AtEnd() ||
+        t->objectCount_ > kMostObjects || !parser.RefsResolve(in.Refs()))
       return nullptr;
     t->file_ = file;
     return t;
@@ -420,8 +477,8 @@ std::shared_ptr<const Template> Template::ReadDirect(const std::string& text, co
 }
 
 std::shared_ptr<const Template> Template::Parse(const std::string& text, const std::string& file,
-                                                std::string& error) {
-  if (auto t = ReadDirect(text, file)) return t;
+                                                std::string& error, const ObjectRead& onRead) {
+  if (auto t = ReadDirect(text, file, onRead)) return t;
   Json json;
   if (!ReadJson(text, json)) {
     error = file + ": not valid JSON";

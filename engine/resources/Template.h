@@ -13,6 +13,7 @@
 // refs are parse errors that name the file and the JSON location, and so is
 // a file nested deeper than kMostNesting or holding more than kMostObjects.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,15 @@ class Template {
     std::vector<Node> children;
   };
 
+  /// Told of each object of a file as soon as the quick way has read it whole
+  /// (components and children), with the product of the scales from the root
+  /// down as read so far (an ancestor whose transform comes after its children
+  /// counts as unscaled), so that work needing only that object (a collision
+  /// tree) starts while the rest of the file is read. The object is not where
+  /// it will stay, and the template may yet be refused: keep only copies.
+  /// Objects read the long way are not told.
+  using ObjectRead = std::function<void(const Node& node, const Vec3& scale)>;
+
   /// Deeper nesting (of objects and of field values) is refused, so no file can exhaust the stack.
   static constexpr size_t kMostNesting = 256;
   /// One template may create at most this many objects.
@@ -66,12 +76,13 @@ class Template {
   /// Parses and validates `text`; on failure returns nullptr and sets `error`
   /// to "file: /json/pointer: what is wrong". Safe for any input.
   static std::shared_ptr<const Template> Parse(const std::string& text, const std::string& file,
-                                               std::string& error);
+                                               std::string& error, const ObjectRead& onRead = nullptr);
   /// Parse's quick way: the template read straight from `text`, its objects'
   /// own members decoded as they come (no JSON value of the whole file is
   /// built). The same template Parse gives, or nullptr where Parse must take the
   /// long way to judge the text (any fault, a member given twice, deep nesting).
-  static std::shared_ptr<const Template> ReadDirect(const std::string& text, const std::string& file);
+  static std::shared_ptr<const Template> ReadDirect(const std::string& text, const std::string& file,
+                                                    const ObjectRead& onRead = nullptr);
   static std::shared_ptr<const Template> FromJson(const Json& json, const std::string& file, std::string& error);
   /// As FromJson, moving the field values out of `json` (left in an unspecified state).
   static std::shared_ptr<const Template> FromParsed(Json& json, const std::string& file, std::string& error);

@@ -238,6 +238,25 @@ TEST_F(TemplateTest, ReadStraightFromTheTextOrTheLongWayAlike) {
   }
 }
 
+// Whoever loads a template may be told of each object as soon as it is read
+// whole (a level starts its slide's collision tree there): every object once,
+// children before their parent, with the scales from the root down as read
+// (a scale given after an object's children is not theirs yet).
+TEST_F(TemplateTest, EachObjectIsToldAsSoonAsItIsReadWithItsScale) {
+  const std::string json = R"({"name": "Root", "transform": {"scale": 2}, "children": [
+      {"name": "A", "transform": {"scale": [1, 3, 1]}, "children": [{"name": "A1"}]},
+      {"name": "B", "children": [{"name": "B1", "transform": {"scale": 5}}], "transform": {"scale": 7}}]})";
+  std::vector<std::pair<std::string, Vec3>> told;
+  std::string error;
+  const auto t = Template::Parse(json, "Test.json", error, [&](const Template::Node& node, const Vec3& scale) {
+    told.emplace_back(node.name, scale);
+  });
+  ASSERT_TRUE(t) << error;
+  const std::vector<std::pair<std::string, Vec3>> expected = {
+      {"A1", {2, 6, 2}}, {"A", {2, 6, 2}}, {"B1", Vec3(10)}, {"B", Vec3(14)}, {"Root", Vec3(2)}};
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(TemplateTest, StoreLoadsSyncAndAsyncAndLogsMisses) {
   const std::string root = testsupport::FreshDir("store");
   std::filesystem::create_directories(root + "/Prefabs");

@@ -44,6 +44,19 @@ TEST_F(LevelMemoryTest, CachesHoldWhatTheLoadedLevelUsesAndAReplayReusesIt) {
   EXPECT_EQ(Resources::LoadTemplate("Prefabs/Stages/Stage8").get(), played) << "a replay does not parse again";
 }
 
+// The level left behind is freed out of the new one's load (it took 2 ms of
+// it): still held when the load ends, gone two frames later.
+TEST_F(LevelMemoryTest, TheLevelLeftIsFreedOnceTheNextOneIsUp) {
+  Play(1);
+  const std::weak_ptr<const Template> left = Resources::LoadTemplate("Prefabs/Stages/Stage1");
+  gm->SetLevel(3);
+  RoutineHandle load = gm->StartRoutine(gm->LoadLevel(false));
+  while (load.Running()) RunFrames(1);
+  EXPECT_FALSE(left.expired()) << "freed during the load";
+  RunFrames(2);
+  EXPECT_TRUE(left.expired()) << "kept after the load";
+}
+
 // Where downward rays over the lanes meet the ground, from the start to past the finish.
 std::vector<Vec3> GroundUnderTheLanes() {
   std::vector<Vec3> points;

@@ -178,3 +178,23 @@ TEST_F(MeshShapeSharingTest, TreesBuiltAheadInOneGoAnswerAsFreshOnes) {
   ExpectSame(fresh, Ask({0, 0, 0}, stretched));
   EXPECT_EQ(MeshShapeCache::Count(), 2u) << "the collider took the tree built ahead";
 }
+
+// Trees asked for one by one while the worker builds go on its list: each is
+// built once, a collider on any of them answers as on a fresh one, and the
+// cache can be cleared while the worker still builds.
+TEST_F(MeshShapeSharingTest, TreesAskedForWhileOthersBuildJoinTheWorkersList) {
+  const MeshHandle slide = testsupport::Trough(30, 6, 1.5f, 40), ramp = testsupport::Trough(30, 9, 2.0f, 30);
+  Slide("Slide", ramp, {0, 0, 0}, Vec3(1));
+  const Answers fresh = Ask({0, 0, 0}, Vec3(1));
+
+  Restart();
+  for (float scale : {1.0f, 2.0f, 3.0f}) MeshShapeCache::BuildAhead({{slide, Vec3(scale)}});
+  MeshShapeCache::BuildAhead({{ramp, Vec3(1)}, {slide, Vec3(2)}});
+  EXPECT_EQ(MeshShapeCache::Count(), 4u);
+  Slide("Slide", ramp, {0, 0, 0}, Vec3(1));
+  ExpectSame(fresh, Ask({0, 0, 0}, Vec3(1)));
+
+  for (float scale : {4.0f, 5.0f, 6.0f}) MeshShapeCache::BuildAhead({{slide, Vec3(scale)}});
+  MeshShapeCache::Clear();
+  EXPECT_EQ(MeshShapeCache::Count(), 0u);
+}
