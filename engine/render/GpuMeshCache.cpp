@@ -53,15 +53,21 @@ const GpuMesh& GpuMeshCache::Get(const MeshHandle& mesh) {
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  if (mesh->TriangleCount() > kChunkTriangles) {
-    std::vector<uint32_t> indices = mesh->indices;
+  std::vector<uint32_t> indices = mesh->indices;
+  if (mesh->TriangleCount() > kChunkTriangles)
     g.chunks = SplitIntoChunks(mesh->positions, indices, kChunkTriangles);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-  } else {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+  else if (mesh->TriangleCount() >= kMinDetailTriangles)
+    g.chunks = SplitIntoChunks(mesh->positions, indices, mesh->TriangleCount());  // one chunk, with its bounds
+  MeshDetail detail = BuildMeshDetail(mesh->positions, mesh->normals, indices, g.chunks);
+  if (!detail.Empty()) {
+    const auto offset = static_cast<uint32_t>(indices.size());
+    indices.insert(indices.end(), detail.indices.begin(), detail.indices.end());
+    for (std::vector<ChunkDetail>& versions : detail.chunks)
+      for (ChunkDetail& v : versions) v.firstIndex += offset;
+    g.detail = std::move(detail.chunks);
   }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(kSlotPosition);
   glVertexAttribPointer(kSlotPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, position)));

@@ -2,7 +2,9 @@
 // Meshes uploaded to the GPU, one vertex array per shared MeshData. Entries whose
 // mesh is gone are freed by Sweep. GL thread only. A mesh of more than
 // kChunkTriangles is uploaded in spatial chunks (see MeshChunks.h), which the
-// renderer culls one by one.
+// renderer culls one by one. A mesh of kMinDetailTriangles or more also gets
+// coarser versions of its chunks (see MeshDetail.h), indices after its own in the
+// same index buffer, for the renderer to draw where the difference cannot show.
 
 #include <memory>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 
 #include "engine/mesh/MeshChunks.h"
 #include "engine/mesh/MeshData.h"
+#include "engine/mesh/MeshDetail.h"
 
 namespace engine {
 
@@ -17,7 +20,10 @@ struct GpuMesh {
   unsigned int vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
   uint32_t id = 0;  // small number for sorting
-  std::vector<MeshChunk> chunks;  // more than one only for a mesh uploaded in chunks
+  std::vector<MeshChunk> chunks;  // more than one only for a mesh uploaded in chunks; one with detail alone
+  // Per chunk, its coarser versions (fewest triangles first; firstIndex counts from
+  // the start of the index buffer); empty when the mesh has none.
+  std::vector<std::vector<ChunkDetail>> detail;
   std::weak_ptr<const MeshData> source;
 };
 

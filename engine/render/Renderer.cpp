@@ -302,6 +302,7 @@ struct Renderer::Gl {
     Vec3 lightDir, lightColor;  // colour times intensity
     float time;
     int foamCasters;  // how many of foamBoxes the water foams around this frame
+    float detailPerDepth;  // see DetailPerDepth; 0: every chunk at full detail
   };
   // GL state the draw passes carry from one to the next, so that they change it only when needed.
   struct DrawState {
@@ -323,7 +324,21 @@ struct Renderer::Gl {
             light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f)),
             Vec3(lc.r * li, lc.g * li, lc.b * li),
             static_cast<float>(Time::RealtimeSinceStartup()),
+            0,
             0};
+  }
+
+  // The error (world units) that moves a surface by at most `pixels` on a target
+  // `height` pixels high, per unit of depth in front of the camera: a shift d at depth
+  // z spans up to f d / z sqrt(1 + tx^2 + ty^2) pixels, f the pixels a unit spans at
+  // depth 1 and tx, ty the tangents of the half fields of view (off the axis, a shift
+  // along the line of sight shows too).
+  static float DetailPerDepth(const Camera& cam, int width, int height, float pixels) {
+    if (pixels <= 0 || width <= 0 || height <= 0) return 0;
+    const Mat4 p = cam.ProjectionMatrix();
+    const float f = 0.5f * std::max(static_cast<float>(width) * p[0][0], static_cast<float>(height) * p[1][1]);
+    const float tx = 1.0f / p[0][0], ty = 1.0f / p[1][1];
+    return pixels / (f * std::sqrt(1.0f + tx * tx + ty * ty));
   }
 
   // Binds program `p`, setting the frame's shared uniforms the first time it is used in a frame.
@@ -384,26 +399,44 @@ struct Renderer::Gl {
   }
 
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
-  // of consecutive chunks whose world bounds are in view.
-  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], RenderStats& stats) {
+  // of consecutive chunks whose world bounds are in view; each chunk with coarser
+  // versions at the coarsest whose error stays under the frame's pixel budget from
+  // the chunk's nearest point (see DetailPerDepth).
+  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], const FrameView& v,
+                     RenderStats& stats) {
     ranges.clear();
-    if (gpu.chunks.size() <= 1) {
+    if (gpu.chunks.size() <= 1 && gpu.detail.empty()) {
       ranges.push_back({0, static_cast<uint32_t>(gpu.indexCount)});
       return;
     }
     const Vec3 ax = glm::abs(Vec3(model[0])), ay = glm::abs(Vec3(model[1])), az = glm::abs(Vec3(model[2]));
-    for (const MeshChunk& c : gpu.chunks) {
+    // A mesh unit is at most this many world units long, however the model stretches it.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const Vec3 forwardExtent = glm::abs(v.forward);
+    for (size_t k = 0; k < gpu.chunks.size(); ++k) {
+      const MeshChunk& c = gpu.chunks[k];
       const Vec3 e = (c.hi - c.lo) * 0.5f;
       const Vec3 wc = Vec3(model * Vec4((c.lo + c.hi) * 0.5f, 1));
       const Vec3 we = ax * e.x + ay * e.y + az * e.z;
-      if (!BoxVisible(planes, wc - we, wc + we)) {
+      if (gpu.chunks.size() > 1 && !BoxVisible(planes, wc - we, wc + we)) {
         ++stats.culledChunks;
         continue;
       }
-      if (!ranges.empty() && ranges.back().first + ranges.back().count == c.firstIndex)
-        ranges.back().count += c.indexCount;
+      uint32_t first = c.firstIndex, count = c.indexCount;
+      if (k < gpu.detail.size() && !gpu.detail[k].empty() && v.detailPerDepth > 0 && scale > 0) {
+        // A chunk reaching to the camera's plane keeps its full detail.
+        const float nearestDepth = std::max(glm::dot(wc - v.eye, v.forward) - glm::dot(we, forwardExtent), 0.0f);
+        const int pick = ChooseDetail(gpu.detail[k], v.detailPerDepth * nearestDepth / scale);
+        if (pick >= 0 && nearestDepth > 0) {
+          first = gpu.detail[k][static_cast<size_t>(pick)].firstIndex;
+          count = gpu.detail[k][static_cast<size_t>(pick)].indexCount;
+          ++stats.coarserChunks;
+        }
+      }
+      if (!ranges.empty() && ranges.back().first + ranges.back().count == first)
+        ranges.back().count += count;
       else
-        ranges.push_back({c.firstIndex, c.indexCount});
+        ranges.push_back({first, count});
     }
   }
 
@@ -456,7 +489,7 @@ struct Renderer::Gl {
         continue;
       }
       const GpuMesh& gpu = meshes.Get(handle);
-      VisibleRanges(gpu, model, planes, stats);
+      VisibleRanges(gpu, model, planes, v, stats);
       if (ranges.empty()) {
         ++stats.culledRenderers;
         continue;
@@ -933,6 +966,7 @@ void Renderer::BeginTarget(const Camera* cam) {
 void Renderer::DrawScene(const Camera& cam) {
   Gl& gl = *gl_;
   Gl::FrameView view = Gl::ViewOf(cam);
+  view.detailPerDepth = Gl::DetailPerDepth(cam, gl.target.Width(), gl.target.Height(), detailPixels_);
   gl.GatherVisible(view, stats_);
   gl.SortItems();
   gl.BuildBlobShadows(stats_);

@@ -1,0 +1,52 @@
+#pragma once
+// Coarser versions of a mesh's chunks, for drawing them far away, where one pixel
+// covers many of their triangles. The mesh's vertices are clustered on grids laid
+// over the whole mesh (cells of its typical edge length times powers of two: long
+// ones along its longest axis, and cubes); each cluster is drawn as one of its own
+// vertices (the one nearest the cluster's middle, the same whichever chunk asks),
+// so a coarser version is only another index list into the same vertex buffer, and
+// triangles whose corners fall together are dropped. A vertex whose normal is more
+// than about 11 degrees off its cluster's stays where it is, so that what the
+// light does across a surface changes little where its vertices merge.
+//
+// Vertices where another part may meet this one never move: those on the mesh's
+// open edges (another mesh may continue there), those used by two chunks, and
+// those at hard edges (several vertices at one position). So chunks drawn at
+// different detail, and meshes laid end to end, still meet without a crack.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/mesh/MeshChunks.h"
+
+namespace engine {
+
+/// One coarser version of one chunk.
+struct ChunkDetail {
+  uint32_t firstIndex = 0, indexCount = 0;  // its triangles, in MeshDetail::indices
+  float error = 0;  // how far (mesh units) any vertex of the chunk moved off the planes of its own triangles
+};
+
+struct MeshDetail {
+  std::vector<uint32_t> indices;  // every coarser version's triangles, each level's chunks back to back
+  /// Per chunk, its coarser versions: fewest triangles first, each with less error than
+  /// the ones before it (a version that is neither smaller nor closer is left out).
+  std::vector<std::vector<ChunkDetail>> chunks;
+  bool Empty() const { return indices.empty(); }
+};
+
+/// Meshes of fewer triangles get no coarser versions.
+constexpr size_t kMinDetailTriangles = 64;
+
+/// Coarser versions of `chunks`, ranges of `indices` (as SplitIntoChunks left them)
+/// over `positions` (with `normals`, one per position, or none). A version is kept only where it saves a tenth of its chunk's
+/// triangles or more. Empty for a mesh under kMinDetailTriangles, or with an index
+/// out of range or chunks that do not cover the index list.
+MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                           const std::vector<uint32_t>& indices, const std::vector<MeshChunk>& chunks);
+
+/// The version of `versions` to draw where an error of `allowedError` (mesh units)
+/// cannot show: the one with fewest triangles within it; -1 for the full chunk.
+int ChooseDetail(const std::vector<ChunkDetail>& versions, float allowedError);
+
+}  // namespace engine
