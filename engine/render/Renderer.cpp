@@ -21,6 +21,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DetailBudget.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -302,7 +303,7 @@ struct Renderer::Gl {
     Vec3 lightDir, lightColor;  // colour times intensity
     float time;
     int foamCasters;  // how many of foamBoxes the water foams around this frame
-    float detailPerDepth;  // see DetailPerDepth; 0: every chunk at full detail
+    float detailPerDepth;  // see DetailErrorPerDepth; 0: every chunk at full detail
   };
   // GL state the draw passes carry from one to the next, so that they change it only when needed.
   struct DrawState {
@@ -326,19 +327,6 @@ struct Renderer::Gl {
             static_cast<float>(Time::RealtimeSinceStartup()),
             0,
             0};
-  }
-
-  // The error (world units) that moves a surface by at most `pixels` on a target
-  // `height` pixels high, per unit of depth in front of the camera: a shift d at depth
-  // z spans up to f d / z sqrt(1 + tx^2 + ty^2) pixels, f the pixels a unit spans at
-  // depth 1 and tx, ty the tangents of the half fields of view (off the axis, a shift
-  // along the line of sight shows too).
-  static float DetailPerDepth(const Camera& cam, int width, int height, float pixels) {
-    if (pixels <= 0 || width <= 0 || height <= 0) return 0;
-    const Mat4 p = cam.ProjectionMatrix();
-    const float f = 0.5f * std::max(static_cast<float>(width) * p[0][0], static_cast<float>(height) * p[1][1]);
-    const float tx = 1.0f / p[0][0], ty = 1.0f / p[1][1];
-    return pixels / (f * std::sqrt(1.0f + tx * tx + ty * ty));
   }
 
   // Binds program `p`, setting the frame's shared uniforms the first time it is used in a frame.
@@ -401,7 +389,7 @@ struct Renderer::Gl {
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
   // of consecutive chunks whose world bounds are in view; each chunk with coarser
   // versions at the coarsest whose error stays under the frame's pixel budget from
-  // the chunk's nearest point (see DetailPerDepth).
+  // the chunk's nearest point (see DetailErrorPerDepth).
   void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], const FrameView& v,
                      RenderStats& stats) {
     ranges.clear();
@@ -966,7 +954,7 @@ void Renderer::BeginTarget(const Camera* cam) {
 void Renderer::DrawScene(const Camera& cam) {
   Gl& gl = *gl_;
   Gl::FrameView view = Gl::ViewOf(cam);
-  view.detailPerDepth = Gl::DetailPerDepth(cam, gl.target.Width(), gl.target.Height(), detailPixels_);
+  view.detailPerDepth = DetailErrorPerDepth(cam.ProjectionMatrix(), gl.target.Width(), gl.target.Height(), detailPixels_);
   gl.GatherVisible(view, stats_);
   gl.SortItems();
   gl.BuildBlobShadows(stats_);
