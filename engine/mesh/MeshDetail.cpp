@@ -10,19 +10,75 @@ namespace engine {
 namespace {
 
 constexpr int kSizes = 5;   // cells of 2, 4, .. 32 typical edges
-constexpr int kLevels = 7;  // error budgets: flat only, then 1/64 .. 1/2 of the typical edge
+constexpr int kLevels = 7;  // error budgets: none, then 1/64 .. 1/2 of the typical edge
 constexpr float kCoarsestBudget = 0.5f;
 constexpr int kCellBits = 18;  // three axes and a normal bin (8 bits) in one 64-bit key
 constexpr float kFlat = 1e-4f;  // of the typical edge: an error this small is rounding
 constexpr uint64_t kCellsPerAxis = 1u << kCellBits;
 constexpr int kNormalBins = 16;  // per side of the octahedral map of directions: bins of about 11 degrees
 constexpr float kSameNormal = 0.98f;  // cosine: vertices whose normals differ more do not merge
+constexpr float kSameUv = 1e-5f;           // uv units
+constexpr float kSameNormalShade = 1e-3f;  // radians: a smaller difference of normals is rounding
 
-// The vertices that never move: on an open edge (an edge of one triangle), used by
-// more than one chunk, or at a position another vertex also has.
-std::vector<uint8_t> FixedVertices(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
-                                   const std::vector<MeshChunk>& chunks) {
-  std::vector<uint8_t> fixed(positions.size(), 0);
+constexpr uint32_t kNone = ~0u;
+
+// What each vertex may do. Fixed ones never move: used by more than one chunk, at a
+// position another vertex also has (a hard edge), or where more than two open edges
+// (edges of one triangle) meet. A vertex on the mesh's open rim knows its two
+// neighbours along it: it may only slide along a straight stretch of the rim, so the
+// rim keeps its exact shape (another mesh may continue there).
+struct Roles {
+  std::vector<uint8_t> fixed;
+  std::vector<glm::uvec2> rim;  // the other ends of its open edges, kNone where there are none
+  std::vector<uint32_t> run;    // the straight stretch of rim a rim vertex slides along (kNone: it may not)
+  std::vector<float> along;     // where on its stretch, from the stretch's first vertex found
+};
+
+// Distance of `p` from the line through a and b.
+float OffLine(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 d = b - a;
+  const float len2 = glm::dot(d, d);
+  if (!(len2 > 0)) return glm::length(p - a);
+  const Vec3 off = p - a;
+  return glm::length(off - d * (glm::dot(off, d) / len2));
+}
+
+// Splits the rim into straight stretches: runs of rim vertices that lie between their
+// two neighbours on the line through them; the corners between (and fixed vertices) stay.
+void FindStraightRuns(const std::vector<Vec3>& positions, float flat, Roles& roles) {
+  const size_t n = positions.size();
+  roles.run.assign(n, kNone);
+  roles.along.assign(n, 0.0f);
+  auto straight = [&](uint32_t v) {
+    const glm::uvec2 r = roles.rim[v];
+    if (roles.fixed[v] || r.x == kNone || r.x == r.y) return false;
+    const Vec3 &p = positions[v], &a = positions[r.x], &b = positions[r.y];
+    return glm::dot(a - p, b - p) < 0 && OffLine(p, a, b) <= flat;
+  };
+  std::vector<uint32_t> stack;
+  uint32_t runs = 0;
+  for (uint32_t start = 0; start < n; ++start) {
+    if (roles.run[start] != kNone || !straight(start)) continue;
+    const Vec3 dir = Normalized(positions[roles.rim[start].x] - positions[roles.rim[start].y]);
+    roles.run[start] = runs;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const uint32_t v = stack.back();
+      stack.pop_back();
+      roles.along[v] = glm::dot(positions[v] - positions[start], dir);
+      for (uint32_t w : {roles.rim[v].x, roles.rim[v].y})
+        if (roles.run[w] == kNone && straight(w)) {
+          roles.run[w] = runs;
+          stack.push_back(w);
+        }
+    }
+    ++runs;
+  }
+}
+
+Roles RolesOf(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
+              const std::vector<MeshChunk>& chunks) {
+  Roles roles{std::vector<uint8_t>(positions.size(), 0), std::vector<glm::uvec2>(positions.size(), glm::uvec2(kNone)), {}, {}};
   std::vector<uint64_t> edges;
   edges.reserve(indices.size());
   for (size_t t = 0; t + 2 < indices.size(); t += 3)
@@ -31,19 +87,31 @@ std::vector<uint8_t> FixedVertices(const std::vector<Vec3>& positions, const std
       edges.push_back(std::min(a, b) << 32 | std::max(a, b));
     }
   std::sort(edges.begin(), edges.end());
+  auto addRim = [&](uint32_t v, uint32_t other) {
+    glm::uvec2& r = roles.rim[v];
+    if (r.x == kNone) r.x = other;
+    else if (r.y == kNone) r.y = other;
+    else roles.fixed[v] = 1;
+  };
   for (size_t i = 0; i < edges.size();) {
     size_t j = i + 1;
     while (j < edges.size() && edges[j] == edges[i]) ++j;
-    if (j - i == 1) fixed[edges[i] >> 32] = fixed[edges[i] & 0xffffffffu] = 1;
+    if (j - i == 1) {
+      const auto a = static_cast<uint32_t>(edges[i] >> 32), b = static_cast<uint32_t>(edges[i] & 0xffffffffu);
+      addRim(a, b);
+      addRim(b, a);
+    }
     i = j;
   }
+  for (glm::uvec2& r : roles.rim)
+    if (r.x != kNone && r.y == kNone) r.y = r.x;
 
   std::vector<int32_t> owner(positions.size(), -1);
   for (size_t c = 0; c < chunks.size(); ++c)
     for (uint32_t i = chunks[c].firstIndex; i < chunks[c].firstIndex + chunks[c].indexCount; ++i) {
       int32_t& o = owner[indices[i]];
       if (o < 0) o = static_cast<int32_t>(c);
-      else if (o != static_cast<int32_t>(c)) fixed[indices[i]] = 1;
+      else if (o != static_cast<int32_t>(c)) roles.fixed[indices[i]] = 1;
     }
 
   std::vector<uint32_t> order(positions.size());
@@ -54,8 +122,58 @@ std::vector<uint8_t> FixedVertices(const std::vector<Vec3>& positions, const std
   };
   std::sort(order.begin(), order.end(), less);
   for (size_t i = 0; i + 1 < order.size(); ++i)
-    if (positions[order[i]] == positions[order[i + 1]]) fixed[order[i]] = fixed[order[i + 1]] = 1;
-  return fixed;
+    if (positions[order[i]] == positions[order[i + 1]]) roles.fixed[order[i]] = roles.fixed[order[i + 1]] = 1;
+  return roles;
+}
+
+// A triangle's corners, for where its attributes would be at a point of its plane.
+struct Corners {
+  Vec3 p0, e1, e2;
+  float d00, d01, d11, denom;
+};
+
+Corners CornersOf(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Corners k{a, b - a, c - a, 0, 0, 0, 0};
+  k.d00 = glm::dot(k.e1, k.e1);
+  k.d01 = glm::dot(k.e1, k.e2);
+  k.d11 = glm::dot(k.e2, k.e2);
+  k.denom = k.d00 * k.d11 - k.d01 * k.d01;
+  return k;
+}
+
+// How far (world units) the shading moves when the triangle `t`'s corner is drawn at
+// the vertex `to` instead: its normal and uv against those the triangle's would have
+// at that position (extended over the triangle's plane). A normal off by an angle a
+// over a shift s tilts the surface as a bump of a s would; a uv off by d moves the
+// texture by d times the world length of one uv unit.
+float ShadingShift(const Corners& k, const uint32_t* corner, uint32_t to, const std::vector<Vec3>& positions,
+                   const std::vector<Vec3>& normals, const std::vector<Vec2>& uvs) {
+  const Vec3 q = positions[to] - k.p0;
+  const float shift = glm::length(positions[to] - positions[corner[0]]) + glm::length(q);  // at least the way moved
+  if (!(k.denom > 0)) return shift;
+  const float d20 = glm::dot(q, k.e1), d21 = glm::dot(q, k.e2);
+  const float b1 = (k.d11 * d20 - k.d01 * d21) / k.denom, b2 = (k.d00 * d21 - k.d01 * d20) / k.denom;
+  const float b0 = 1 - b1 - b2;
+  float off = 0;
+  if (!normals.empty()) {
+    const Vec3 n = normals[corner[0]] * b0 + normals[corner[1]] * b1 + normals[corner[2]] * b2;
+    const float d = glm::length(Normalized(n) - Normalized(normals[to]));
+    if (d > kSameNormalShade) off = std::max(off, d * shift);
+  }
+  if (!uvs.empty()) {
+    const float d = glm::length(uvs[corner[0]] * b0 + uvs[corner[1]] * b1 + uvs[corner[2]] * b2 - uvs[to]);
+    if (d > kSameUv) {
+      // World length of one uv unit: the longest ratio along the triangle's edges.
+      float perUv = 0;
+      for (int e = 0; e < 3; ++e) {
+        const float uvLen = glm::length(uvs[corner[(e + 1) % 3]] - uvs[corner[e]]);
+        const float len = glm::length(positions[corner[(e + 1) % 3]] - positions[corner[e]]);
+        perUv = uvLen > kSameUv ? std::max(perUv, len / uvLen) : perUv;
+      }
+      off = std::max(off, perUv > 0 ? d * perUv : shift);
+    }
+  }
+  return std::min(off, shift);
 }
 
 // A bin of directions (octahedral map), so that a cell's vertices merge only with those facing alike.
@@ -81,18 +199,22 @@ float MedianEdge(const std::vector<Vec3>& positions, const std::vector<uint32_t>
 
 // Clusters on the grids of cells 2, 4, .. 2^kSizes typical edges from the mesh's
 // lowest corner, nested (each cell lies in one cell of the next size). At each size a
-// cluster is a cell's vertices that face alike (one normal bin); it is drawn at its
-// vertex nearest the mean of its vertices (the lowest index of equals), so every chunk
-// agrees. A fixed vertex is in none, and one whose normal is too far from the chosen
-// vertex's stays where it is.
+// cluster is a cell's vertices that face alike (one normal bin), rim vertices apart;
+// it is drawn at its vertex nearest the mean of its vertices (the lowest index of
+// equals), so every chunk agrees. A fixed vertex is in none; one whose normal is too
+// far from the chosen vertex's, or on the rim and not on a straight stretch with it,
+// stays where it is.
+//
+// How far a vertex moves is how far it goes off the planes of its triangles, or how
+// far the shading moves (ShadingShift) where that is more.
 struct Clusters {
-  std::vector<std::vector<uint32_t>> to;     // per size, where each vertex goes
-  std::vector<std::vector<float>> moved;     // per size, how far it goes off its triangles' planes
-  std::vector<std::vector<float>> error;     // per size, the most any vertex of its cluster goes
+  std::vector<std::vector<uint32_t>> to;  // per size, where each vertex goes
+  std::vector<std::vector<float>> moved;  // per size, how far it moves (above)
+  std::vector<std::vector<float>> error;  // per size, the most any vertex of its cluster moves
 };
 
 Clusters ClusterAllSizes(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                         const std::vector<uint8_t>& fixed, const std::vector<uint32_t>& indices,
+                         const std::vector<Vec2>& uvs, const Roles& roles, const std::vector<uint32_t>& indices,
                          const std::vector<Vec3>& planes, const Vec3& origin, float base) {
   const size_t n = positions.size();
   std::vector<glm::uvec3> finest(n);
@@ -101,11 +223,17 @@ Clusters ClusterAllSizes(const std::vector<Vec3>& positions, const std::vector<V
     finest[v] = glm::uvec3(c);
   }
   std::vector<Vec3> unit(normals.size());
-  std::vector<uint64_t> bins(n, 0);
-  for (size_t v = 0; v < normals.size(); ++v) {
-    unit[v] = Normalized(normals[v]);
-    bins[v] = NormalBin(unit[v]) << (3 * kCellBits);
+  std::vector<uint64_t> kind(n, 0);  // the key's bits beside the cell: normal bin, on the rim
+  for (size_t v = 0; v < n; ++v) {
+    if (!normals.empty()) {
+      unit[v] = Normalized(normals[v]);
+      kind[v] = NormalBin(unit[v]) << (3 * kCellBits);
+    }
   }
+  std::vector<Corners> corners(planes.size());
+  for (size_t t = 0; t < planes.size(); ++t)
+    corners[t] = CornersOf(positions[indices[t * 3]], positions[indices[t * 3 + 1]], positions[indices[t * 3 + 2]]);
+
   Clusters out;
   std::vector<std::pair<uint64_t, uint32_t>> cells;
   cells.reserve(n);
@@ -116,9 +244,17 @@ Clusters ClusterAllSizes(const std::vector<Vec3>& positions, const std::vector<V
     cells.clear();
     for (uint32_t v = 0; v < n; ++v) {
       to[v] = v;
-      if (fixed[v]) continue;
+      if (roles.fixed[v]) continue;
+      if (roles.rim[v].x != kNone) {
+        // Along its straight stretch only, in cells of the same lengths.
+        if (roles.run[v] == kNone) continue;
+        const auto c = static_cast<uint64_t>(std::clamp(roles.along[v] / (2 * base) + float(kCellsPerAxis / 2), 0.0f,
+                                                        float(kCellsPerAxis - 1))) >> size;
+        cells.emplace_back(uint64_t{1} << 63 | uint64_t{roles.run[v]} << kCellBits | c, v);
+        continue;
+      }
       const glm::uvec3 c = finest[v] >> glm::uvec3(static_cast<unsigned>(size));
-      cells.emplace_back(bins[v] | uint64_t{c.x} | uint64_t{c.y} << kCellBits | uint64_t{c.z} << (2 * kCellBits), v);
+      cells.emplace_back(kind[v] | uint64_t{c.x} | uint64_t{c.y} << kCellBits | uint64_t{c.z} << (2 * kCellBits), v);
     }
     std::sort(cells.begin(), cells.end());
     for (size_t i = 0; i < cells.size();) {
@@ -133,16 +269,30 @@ Clusters ClusterAllSizes(const std::vector<Vec3>& positions, const std::vector<V
         const float d = glm::dot(off, off);
         if (d < bestD) best = cells[k].second, bestD = d;
       }
-      for (size_t k = i; k < j; ++k) {
-        const uint32_t v = cells[k].second;
-        if (unit.empty() || glm::dot(unit[v], unit[best]) >= kSameNormal) to[v] = best;
+      const Vec3& at = positions[best];
+      auto fits = [&](uint32_t v) { return unit.empty() || glm::dot(unit[v], unit[best]) >= kSameNormal; };
+      if (cells[i].first >> 63) {
+        // A stretch of rim folds up whole or not at all, so its edges never double back.
+        bool all = true;
+        for (size_t k = i; k < j && all; ++k) {
+          const uint32_t v = cells[k].second;
+          const glm::uvec2 rim = roles.rim[v];
+          all = fits(v) && std::max(OffLine(at, positions[v], positions[rim.x]),
+                                    OffLine(at, positions[v], positions[rim.y])) <= base * kFlat;
+        }
+        for (size_t k = i; k < j && all; ++k) to[cells[k].second] = best;
+      } else {
+        for (size_t k = i; k < j; ++k)
+          if (fits(cells[k].second)) to[cells[k].second] = best;
       }
       i = j;
     }
     for (size_t t = 0; t < planes.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const uint32_t v = indices[t * 3 + k];
-        moved[v] = std::max(moved[v], std::abs(glm::dot(planes[t], positions[to[v]] - positions[v])));
+        if (to[v] == v) continue;
+        const float off = std::abs(glm::dot(planes[t], positions[to[v]] - positions[v]));
+        moved[v] = std::max({moved[v], off, ShadingShift(corners[t], &indices[t * 3], to[v], positions, normals, uvs)});
       }
     for (size_t i = 0; i < cells.size();) {
       size_t j = i;
@@ -169,9 +319,11 @@ void KeepUseful(std::vector<ChunkDetail>& versions) {
 }  // namespace
 
 MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                           const std::vector<uint32_t>& indices, const std::vector<MeshChunk>& chunks) {
+                           const std::vector<Vec2>& uvs, const std::vector<uint32_t>& indices,
+                           const std::vector<MeshChunk>& chunks) {
   MeshDetail detail;
-  if (!normals.empty() && normals.size() != positions.size()) return detail;
+  if ((!normals.empty() && normals.size() != positions.size()) || (!uvs.empty() && uvs.size() != positions.size()))
+    return detail;
   if (indices.size() % 3 != 0 || indices.size() / 3 < kMinDetailTriangles || chunks.empty()) return detail;
   if (std::any_of(indices.begin(), indices.end(), [&](uint32_t i) { return i >= positions.size(); })) return detail;
   uint32_t next = 0;
@@ -193,8 +345,9 @@ MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector
     const float len = glm::length(n);
     planes[t] = len > 0 ? n / len : Vec3(0);
   }
-  const Clusters clusters =
-      ClusterAllSizes(positions, normals, FixedVertices(positions, indices, chunks), indices, planes, lo, base);
+  Roles roles = RolesOf(positions, indices, chunks);
+  FindStraightRuns(positions, base * kFlat, roles);
+  const Clusters clusters = ClusterAllSizes(positions, normals, uvs, roles, indices, planes, lo, base);
 
   // One version per error budget: each vertex in its largest cluster within the budget.
   std::vector<uint32_t> to(positions.size());
@@ -222,7 +375,7 @@ MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector
         if (a != b && b != d && a != d) detail.indices.insert(detail.indices.end(), {a, b, d});
       }
       const size_t count = detail.indices.size() - first;
-      if (error <= base * kFlat) error = 0;  // rounding off a plane the vertex stayed in
+      if (error <= base * kFlat) error = 0;  // rounding: the same surface, shaded the same
       if (count > 0 && count * 10 <= static_cast<size_t>(chunk.indexCount) * 9)
         detail.chunks[c].push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), error});
       else

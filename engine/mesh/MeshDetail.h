@@ -1,18 +1,24 @@
 #pragma once
 // Coarser versions of a mesh's chunks, for drawing them far away, where one pixel
-// covers many of their triangles. The mesh's vertices are clustered on grids laid
-// over the whole mesh (cells of its typical edge length times powers of two: long
-// ones along its longest axis, and cubes); each cluster is drawn as one of its own
-// vertices (the one nearest the cluster's middle, the same whichever chunk asks),
-// so a coarser version is only another index list into the same vertex buffer, and
-// triangles whose corners fall together are dropped. A vertex whose normal is more
-// than about 11 degrees off its cluster's stays where it is, so that what the
-// light does across a surface changes little where its vertices merge.
+// covers many of their triangles. The mesh's vertices are clustered on nested grids
+// laid over the whole mesh (cells of its typical edge length times powers of two):
+// each cluster is drawn as one of its own vertices (the one nearest the cluster's
+// middle, the same whichever chunk asks), so a coarser version is only another index
+// list into the same vertex buffer, and triangles whose corners fall together are
+// dropped. A version is made for each of a few error budgets, each vertex in the
+// largest cluster within the budget, so flat stretches fold up while curved ones keep
+// their rows.
 //
-// Vertices where another part may meet this one never move: those on the mesh's
-// open edges (another mesh may continue there), those used by two chunks, and
-// those at hard edges (several vertices at one position). So chunks drawn at
-// different detail, and meshes laid end to end, still meet without a crack.
+// The error is how far a vertex moves off the planes of its own triangles; where the
+// vertex it goes to does not carry the normal and uv those triangles would have there,
+// the whole way it moves (the shading changes over that much). An error of 0 is the
+// same surface, shaded the same, at any distance. Vertices whose normals are more
+// than about 11 degrees apart never merge.
+//
+// Vertices where another part may meet this one keep the shape of that meeting: those
+// used by two chunks and those at hard edges (several vertices at one position) never
+// move, and those on the mesh's open rim only slide along its straight stretches, so
+// chunks drawn at different detail, and meshes laid end to end, meet without a crack.
 
 #include <cstdint>
 #include <vector>
@@ -39,11 +45,12 @@ struct MeshDetail {
 constexpr size_t kMinDetailTriangles = 64;
 
 /// Coarser versions of `chunks`, ranges of `indices` (as SplitIntoChunks left them)
-/// over `positions` (with `normals`, one per position, or none). A version is kept only where it saves a tenth of its chunk's
+/// over `positions` (with `normals` and `uvs`, one per position, or none). A version is kept only where it saves a tenth of its chunk's
 /// triangles or more. Empty for a mesh under kMinDetailTriangles, or with an index
 /// out of range or chunks that do not cover the index list.
 MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                           const std::vector<uint32_t>& indices, const std::vector<MeshChunk>& chunks);
+                           const std::vector<Vec2>& uvs, const std::vector<uint32_t>& indices,
+                           const std::vector<MeshChunk>& chunks);
 
 /// The version of `versions` to draw where an error of `allowedError` (mesh units)
 /// cannot show: the one with fewest triangles within it; -1 for the full chunk.

@@ -58,7 +58,7 @@ const GpuMesh& GpuMeshCache::Get(const MeshHandle& mesh) {
     g.chunks = SplitIntoChunks(mesh->positions, indices, kChunkTriangles);
   else if (mesh->TriangleCount() >= kMinDetailTriangles)
     g.chunks = SplitIntoChunks(mesh->positions, indices, mesh->TriangleCount());  // one chunk, with its bounds
-  MeshDetail detail = BuildMeshDetail(mesh->positions, mesh->normals, indices, g.chunks);
+  MeshDetail detail = BuildMeshDetail(mesh->positions, mesh->normals, mesh->uvs, indices, g.chunks);
   if (!detail.Empty()) {
     const auto offset = static_cast<uint32_t>(indices.size());
     indices.insert(indices.end(), detail.indices.begin(), detail.indices.end());

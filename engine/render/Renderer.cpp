@@ -412,10 +412,10 @@ struct Renderer::Gl {
       }
       uint32_t first = c.firstIndex, count = c.indexCount;
       if (k < gpu.detail.size() && !gpu.detail[k].empty() && v.detailPerDepth > 0 && scale > 0) {
-        // A chunk reaching to the camera's plane keeps its full detail.
+        // A chunk reaching to the camera's plane takes only a version that changes nothing (error 0).
         const float nearestDepth = std::max(glm::dot(wc - v.eye, v.forward) - glm::dot(we, forwardExtent), 0.0f);
         const int pick = ChooseDetail(gpu.detail[k], v.detailPerDepth * nearestDepth / scale);
-        if (pick >= 0 && nearestDepth > 0) {
+        if (pick >= 0) {
           first = gpu.detail[k][static_cast<size_t>(pick)].firstIndex;
           count = gpu.detail[k][static_cast<size_t>(pick)].indexCount;
           ++stats.coarserChunks;

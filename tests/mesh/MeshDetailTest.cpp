@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -25,7 +26,7 @@ struct Detailed {
 Detailed WithDetail(const MeshData& mesh, size_t chunkTriangles) {
   Detailed d{mesh.indices, {}, {}};
   d.chunks = SplitIntoChunks(mesh.positions, d.indices, chunkTriangles);
-  d.detail = BuildMeshDetail(mesh.positions, mesh.normals, d.indices, d.chunks);
+  d.detail = BuildMeshDetail(mesh.positions, mesh.normals, mesh.uvs, d.indices, d.chunks);
   return d;
 }
 
@@ -44,8 +45,7 @@ std::vector<uint32_t> Assemble(const Detailed& d, Pick pick) {
 }
 
 // The surface's rim: directed edges not matched by the reverse edge of a neighbour.
-// A crack between chunks would add edges to it.
-std::map<std::pair<uint32_t, uint32_t>, int> Rim(const std::vector<uint32_t>& triangles) {
+std::vector<std::pair<uint32_t, uint32_t>> Rim(const std::vector<uint32_t>& triangles) {
   std::map<std::pair<uint32_t, uint32_t>, int> net;
   for (size_t t = 0; t + 2 < triangles.size(); t += 3)
     for (int k = 0; k < 3; ++k) {
@@ -53,8 +53,39 @@ std::map<std::pair<uint32_t, uint32_t>, int> Rim(const std::vector<uint32_t>& tr
       if (a < b) ++net[{a, b}];
       else --net[{b, a}];
     }
-  std::erase_if(net, [](const auto& e) { return e.second == 0; });
-  return net;
+  std::vector<std::pair<uint32_t, uint32_t>> rim;
+  for (const auto& [edge, n] : net) {
+    EXPECT_LE(std::abs(n), 1) << "an edge of several triangles facing the same way";
+    if (n != 0) rim.push_back(edge);
+  }
+  return rim;
+}
+
+float DistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 d = b - a;
+  const float t = std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+  return glm::length(p - (a + d * t));
+}
+
+// The same rim as `original` (whose edges it may join where they run straight on): a
+// crack between chunks would add edges across the surface.
+void ExpectSameRim(const MeshData& mesh, const std::vector<std::pair<uint32_t, uint32_t>>& rim,
+                   const std::vector<std::pair<uint32_t, uint32_t>>& original) {
+  auto length = [&](const std::vector<std::pair<uint32_t, uint32_t>>& edges) {
+    double sum = 0;
+    for (const auto& [a, b] : edges) sum += glm::length(mesh.positions[a] - mesh.positions[b]);
+    return sum;
+  };
+  EXPECT_NEAR(length(rim), length(original), 1e-3 * length(original));
+  for (const auto& [a, b] : rim) {
+    for (float t : {0.25f, 0.5f, 0.75f}) {
+      const Vec3 p = glm::mix(mesh.positions[a], mesh.positions[b], t);
+      float nearest = 1e30f;
+      for (const auto& [c, d] : original)
+        nearest = std::min(nearest, DistanceToSegment(p, mesh.positions[c], mesh.positions[d]));
+      ASSERT_LT(nearest, 1e-3f) << "rim edge " << a << "-" << b << " leaves the rim";
+    }
+  }
 }
 
 size_t TriangleCountOf(const std::vector<uint32_t>& indices) { return indices.size() / 3; }
@@ -87,7 +118,7 @@ TEST(MeshDetailTest, CoarserChunksReuseTheVerticesAndMeetTheirNeighboursAtAnyMix
   };
   for (const auto& [name, triangles] : mixes) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Rim(triangles), rim);
+    ExpectSameRim(*channel, Rim(triangles), rim);
     EXPECT_LT(TriangleCountOf(triangles), TriangleCountOf(d.indices));
   }
   // The straight half lies flat along the channel: it folds up into a few triangles a row.
@@ -130,11 +161,11 @@ TEST(MeshDetailTest, SmallOrBrokenMeshesGetNoCoarserVersions) {
   std::vector<uint32_t> outOfRange = sphere->indices;
   outOfRange[4] = static_cast<uint32_t>(sphere->positions.size());
   const std::vector<MeshChunk> whole = {{0, static_cast<uint32_t>(outOfRange.size()), Vec3(-1), Vec3(1)}};
-  EXPECT_TRUE(BuildMeshDetail(sphere->positions, sphere->normals, outOfRange, whole).Empty());
+  EXPECT_TRUE(BuildMeshDetail(sphere->positions, sphere->normals, sphere->uvs, outOfRange, whole).Empty());
   const std::vector<MeshChunk> half = {{0, static_cast<uint32_t>(sphere->indices.size() / 2), Vec3(-1), Vec3(1)}};
-  EXPECT_TRUE(BuildMeshDetail(sphere->positions, sphere->normals, sphere->indices, half).Empty());
+  EXPECT_TRUE(BuildMeshDetail(sphere->positions, sphere->normals, sphere->uvs, sphere->indices, half).Empty());
   const std::vector<Vec3> tooFewNormals(3, Vec3(0, 1, 0));
-  EXPECT_TRUE(BuildMeshDetail(sphere->positions, tooFewNormals, sphere->indices, whole).Empty());
+  EXPECT_TRUE(BuildMeshDetail(sphere->positions, tooFewNormals, sphere->uvs, sphere->indices, whole).Empty());
 }
 
 TEST(MeshDetailTest, TheCoarsestVersionWithinTheAllowedErrorIsChosen) {
