@@ -347,6 +347,16 @@ MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector
   }
   Roles roles = RolesOf(positions, indices, chunks);
   FindStraightRuns(positions, base * kFlat, roles);
+  // Only a triangle with a corner that may move can go; where too few of a chunk's may,
+  // no version of it could save a tenth (shapes whose hard edges fix every vertex).
+  auto mayMove = [&](uint32_t v) { return !roles.fixed[v] && (roles.rim[v].x == kNone || roles.run[v] != kNone); };
+  const bool worthIt = std::any_of(chunks.begin(), chunks.end(), [&](const MeshChunk& c) {
+    uint32_t movable = 0;
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 3)
+      movable += mayMove(indices[i]) || mayMove(indices[i + 1]) || mayMove(indices[i + 2]);
+    return movable * 30 >= c.indexCount;  // a tenth of the chunk's triangles, three indices each
+  });
+  if (!worthIt) return detail;
   const Clusters clusters = ClusterAllSizes(positions, normals, uvs, roles, indices, planes, lo, base);
 
   // One version per error budget: each vertex in its largest cluster within the budget.
@@ -384,6 +394,31 @@ MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector
   }
   for (std::vector<ChunkDetail>& versions : detail.chunks) KeepUseful(versions);
   return detail;
+}
+
+DrawLayout ChunkForDrawing(const MeshData& mesh, size_t chunkTriangles) {
+  DrawLayout out{mesh.indices, {}, {}};
+  if (mesh.TriangleCount() > chunkTriangles)
+    out.chunks = SplitIntoChunks(mesh.positions, out.indices, chunkTriangles);
+  else if (mesh.TriangleCount() >= kMinDetailTriangles)
+    out.chunks = SplitIntoChunks(mesh.positions, out.indices, mesh.TriangleCount());  // one chunk, with its bounds
+  return out;
+}
+
+void AddDetail(DrawLayout& layout, const MeshData& mesh) {
+  MeshDetail detail = BuildMeshDetail(mesh.positions, mesh.normals, mesh.uvs, layout.indices, layout.chunks);
+  if (detail.Empty()) return;
+  const auto offset = static_cast<uint32_t>(layout.indices.size());
+  layout.indices.insert(layout.indices.end(), detail.indices.begin(), detail.indices.end());
+  for (std::vector<ChunkDetail>& versions : detail.chunks)
+    for (ChunkDetail& v : versions) v.firstIndex += offset;
+  layout.detail = std::move(detail.chunks);
+}
+
+DrawLayout LayOutForDrawing(const MeshData& mesh, size_t chunkTriangles) {
+  DrawLayout out = ChunkForDrawing(mesh, chunkTriangles);
+  AddDetail(out, mesh);
+  return out;
 }
 
 int ChooseDetail(const std::vector<ChunkDetail>& versions, float allowedError) {

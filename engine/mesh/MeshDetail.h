@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/mesh/MeshChunks.h"
+#include "engine/mesh/MeshData.h"
 
 namespace engine {
 
@@ -51,6 +52,21 @@ constexpr size_t kMinDetailTriangles = 64;
 MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
                            const std::vector<Vec2>& uvs, const std::vector<uint32_t>& indices,
                            const std::vector<MeshChunk>& chunks);
+
+/// A mesh's index list as it is drawn: in chunks of at most `chunkTriangles` (see
+/// SplitIntoChunks; none for a small mesh without detail, one for a small mesh with
+/// it), followed by its chunks' coarser versions, whose firstIndex counts from the
+/// start of `indices`.
+struct DrawLayout {
+  std::vector<uint32_t> indices;
+  std::vector<MeshChunk> chunks;
+  std::vector<std::vector<ChunkDetail>> detail;  // per chunk; empty when the mesh has none
+};
+DrawLayout LayOutForDrawing(const MeshData& mesh, size_t chunkTriangles);
+/// The same in two steps: the chunks alone (cheap), then the coarser versions added
+/// to them (the costly part; any thread, the mesh being immutable).
+DrawLayout ChunkForDrawing(const MeshData& mesh, size_t chunkTriangles);
+void AddDetail(DrawLayout& layout, const MeshData& mesh);
 
 /// The version of `versions` to draw where an error of `allowedError` (mesh units)
 /// cannot show: the one with fewest triangles within it; -1 for the full chunk.

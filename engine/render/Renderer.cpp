@@ -780,6 +780,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->config_ = config;
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
+  gl.meshes.SetWaitForDetail(config.fixedDt > 0);  // the virtual clock replays the same pictures
   const bool es = r->window_->IsEs();
   gl.es = es;
   if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
@@ -956,6 +957,7 @@ void Renderer::DrawScene(const Camera& cam) {
   Gl::FrameView view = Gl::ViewOf(cam);
   view.detailPerDepth = DetailErrorPerDepth(cam.ProjectionMatrix(), gl.target.Width(), gl.target.Height(), detailPixels_);
   gl.GatherVisible(view, stats_);
+  gl.meshes.StartDetail();
   gl.SortItems();
   gl.BuildBlobShadows(stats_);
   gl.BuildBillboards(view);
