@@ -780,7 +780,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->config_ = config;
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
-  gl.meshes.SetWaitForDetail(config.fixedDt > 0);  // the virtual clock replays the same pictures
+  gl.meshes.SetWaitForDetail(config.fixedDt > 0);
   const bool es = r->window_->IsEs();
   gl.es = es;
   if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
@@ -849,6 +849,8 @@ int Renderer::TargetWidth() const {
 int Renderer::TargetHeight() const {
   return fixedH_ > 0 ? fixedH_ : RenderResolution::Height();
 }
+
+void Renderer::SetDetailInBackground(bool background) { gl_->meshes.SetWaitForDetail(!background); }
 
 bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
 

@@ -83,6 +83,10 @@ class Renderer final : public Service {
   /// detail (see MeshDetail); 0 draws every mesh at full detail. Half a pixel unless set.
   void SetDetailPixels(float pixels) { detailPixels_ = std::max(pixels, 0.0f); }
   float DetailPixels() const { return detailPixels_; }
+  /// Whether a mesh's coarser versions are worked out on a worker thread (it draws at
+  /// full detail until they are in) or before its first frame: in the background
+  /// unless the engine runs on the virtual clock, whose seeded runs replay the same pictures.
+  void SetDetailInBackground(bool background);
 
   /// Called after the 3D pass with the GL context current and a window-sized target
   /// bound: the scene's own when it has the window's size (depth still usable),

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstdint>
 
@@ -69,6 +71,23 @@ TEST_F(FarDetail, TheFarChannelCoversTheSamePixelsWithFewerTriangles) {
   const Drawn half = Draw(0.5f);
   EXPECT_LT(half.image.width, full.image.width);
   EXPECT_LT(half.stats.triangles, coarse.stats.triangles);
+}
+
+// Worked out in the background, the coarser versions come in a later frame; until
+// then the channel is drawn whole, at full detail.
+TEST_F(FarDetail, WorkedOutInTheBackgroundTheyComeInALaterFrame) {
+  renderer->SetDetailInBackground(true);
+  BuildChannel();
+  const Drawn first = Draw(0.5f);
+  EXPECT_EQ(first.stats.coarserChunks, 0);
+  EXPECT_EQ(first.stats.triangles, 7200);
+  RenderStats later;
+  for (int frame = 0; frame < 1000 && later.coarserChunks == 0; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    later = Draw(0.5f).stats;
+  }
+  EXPECT_GT(later.coarserChunks, 0);
+  EXPECT_LT(later.triangles * 2, first.stats.triangles);
 }
 
 }  // namespace
