@@ -141,15 +141,15 @@ Corners CornersOf(const Vec3& a, const Vec3& b, const Vec3& c) {
   return k;
 }
 
-// How far (world units) the shading moves when the triangle `t`'s corner is drawn at
-// the vertex `to` instead: its normal and uv against those the triangle's would have
+// How far (world units) the shading moves when the triangle `k`'s corner `from` is
+// drawn at the vertex `to` instead: its normal and uv against those the triangle's would have
 // at that position (extended over the triangle's plane). A normal off by an angle a
 // over a shift s tilts the surface as a bump of a s would; a uv off by d moves the
 // texture by d times the world length of one uv unit.
-float ShadingShift(const Corners& k, const uint32_t* corner, uint32_t to, const std::vector<Vec3>& positions,
-                   const std::vector<Vec3>& normals, const std::vector<Vec2>& uvs) {
+float ShadingShift(const Corners& k, const uint32_t* corner, uint32_t from, uint32_t to,
+                   const std::vector<Vec3>& positions, const std::vector<Vec3>& normals, const std::vector<Vec2>& uvs) {
   const Vec3 q = positions[to] - k.p0;
-  const float shift = glm::length(positions[to] - positions[corner[0]]) + glm::length(q);  // at least the way moved
+  const float shift = glm::length(positions[to] - positions[from]);  // the way the corner moves
   if (!(k.denom > 0)) return shift;
   const float d20 = glm::dot(q, k.e1), d21 = glm::dot(q, k.e2);
   const float b1 = (k.d11 * d20 - k.d01 * d21) / k.denom, b2 = (k.d00 * d21 - k.d01 * d20) / k.denom;
@@ -292,7 +292,7 @@ Clusters ClusterAllSizes(const std::vector<Vec3>& positions, const std::vector<V
         const uint32_t v = indices[t * 3 + k];
         if (to[v] == v) continue;
         const float off = std::abs(glm::dot(planes[t], positions[to[v]] - positions[v]));
-        moved[v] = std::max({moved[v], off, ShadingShift(corners[t], &indices[t * 3], to[v], positions, normals, uvs)});
+        moved[v] = std::max({moved[v], off, ShadingShift(corners[t], &indices[t * 3], v, to[v], positions, normals, uvs)});
       }
     for (size_t i = 0; i < cells.size();) {
       size_t j = i;
@@ -335,8 +335,8 @@ MeshDetail BuildMeshDetail(const std::vector<Vec3>& positions, const std::vector
 
   const float base = MedianEdge(positions, indices);
   if (!(base > 0) || !std::isfinite(base)) return detail;
-  Vec3 lo = positions[indices[0]], hi = lo;
-  for (uint32_t i : indices) lo = glm::min(lo, positions[i]), hi = glm::max(hi, positions[i]);
+  Vec3 lo = positions[indices[0]];
+  for (uint32_t i : indices) lo = glm::min(lo, positions[i]);
   // Each triangle's plane, for how far its corners move off it.
   std::vector<Vec3> planes(indices.size() / 3);
   for (size_t t = 0; t < planes.size(); ++t) {

@@ -151,6 +151,20 @@ TEST(MeshDetailTest, AFlatGridFoldsUpToItsRimWithoutError) {
   EXPECT_NEAR(area, 100.0f, 0.01f);
 }
 
+// A flat grid shaded as if it were curved (its normals lean across it): merging its
+// vertices moves the light over it, and that counts as error, however flat it is.
+TEST(MeshDetailTest, NormalsThatLeanMakeAFlatGridsMergesCount) {
+  std::string error;
+  const MeshHandle flat = MeshLibrary::Build(Json{{"shape", "plane"}, {"size", {10, 10}}, {"subdivisions", 32}}, error);
+  ASSERT_TRUE(flat) << error;
+  MeshData leaning = *flat;
+  for (size_t v = 0; v < leaning.positions.size(); ++v)
+    leaning.normals[v] = Normalized(Vec3(0.015f * leaning.positions[v].x * leaning.positions[v].x, 1, 0));
+  const Detailed d = WithDetail(leaning, leaning.TriangleCount());
+  ASSERT_FALSE(d.detail.chunks[0].empty());
+  for (const ChunkDetail& v : d.detail.chunks[0]) EXPECT_GT(v.error, 0.0f) << v.indexCount / 3 << " triangles";
+}
+
 TEST(MeshDetailTest, SmallOrBrokenMeshesGetNoCoarserVersions) {
   std::string error;
   const MeshHandle box = MeshLibrary::Build(Json{{"shape", "box"}}, error);
