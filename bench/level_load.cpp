@@ -12,6 +12,10 @@
 // - all_levels: every level once after its predecessor (every other one on a
 //   new slide), five rounds; the slowest level's median (max_ms, at level max_level) and the median level;
 //   BENCH_VERBOSE=1 prints every level's median.
+// - detail/L: what drawing level L's first frame adds for the meshes' far detail
+//   (see MeshDetail.h): every distinct mesh of the level laid out for drawing, as
+//   the renderer does when it first uploads it; triangles (those of meshes that get
+//   coarser versions) and meshes as counters.
 // Each frame on the 50 Hz virtual clock runs exactly one physics step.
 // After each load the bench runs the frames the game runs while its cover fades
 // off the new level (0.3 s), as the game frees the level left behind there:
@@ -36,6 +40,10 @@
 #include "app/GameRegistry.h"
 #include "core/GameManager.h"
 #include "engine/loop/Engine.h"
+#include "engine/mesh/MeshDetail.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/scene/Scene.h"
 #include "engine/platform/Log.h"
 #include "ui/UIManager.h"
 
@@ -142,6 +150,28 @@ void BM_LevelLoadRetry(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(bench.Load(level));
 }
 BENCHMARK(BM_LevelLoadRetry)->Name("retry")->Arg(1)->Arg(25)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelDetail(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  LevelBench bench;
+  bench.Load(level);
+  std::vector<const MeshData*> meshes;
+  for (const MeshFilter* f : Scene::ActivePtr()->FindObjectsOfType<MeshFilter>(true))
+    if (f->mesh && std::find(meshes.begin(), meshes.end(), f->mesh.get()) == meshes.end()) meshes.push_back(f->mesh.get());
+  double triangles = 0, detailed = 0;
+  for (auto _ : state) {
+    triangles = detailed = 0;
+    for (const MeshData* m : meshes) {
+      const DrawLayout layout = LayOutForDrawing(*m, GpuMeshCache::kChunkTriangles);
+      benchmark::DoNotOptimize(layout.indices.data());
+      if (!layout.detail.empty()) triangles += static_cast<double>(m->TriangleCount()), ++detailed;
+    }
+  }
+  state.counters["meshes"] = static_cast<double>(meshes.size());
+  state.counters["detailed"] = detailed;
+  state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_LevelDetail)->Name("detail")->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

@@ -22,6 +22,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DetailBudget.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -317,6 +318,7 @@ struct Renderer::Gl {
     Vec3 lightDir, lightColor;  // colour times intensity
     float time;
     int foamCasters;  // how many of foamBoxes the water foams around this frame
+    float detailPerDepth;  // see DetailErrorPerDepth; 0: every chunk at full detail
   };
   // GL state the draw passes carry from one to the next, so that they change it only when needed.
   struct DrawState {
@@ -338,6 +340,7 @@ struct Renderer::Gl {
             light ? Normalized(light->Direction()) : Normalized(Vec3(0.35f, -0.8f, 0.45f)),
             Vec3(lc.r * li, lc.g * li, lc.b * li),
             static_cast<float>(Time::RealtimeSinceStartup()),
+            0,
             0};
   }
 
@@ -399,26 +402,44 @@ struct Renderer::Gl {
   }
 
   // The index ranges of `gpu` to draw: the whole mesh, or for a chunked one the runs
-  // of consecutive chunks whose world bounds are in view.
-  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], RenderStats& stats) {
+  // of consecutive chunks whose world bounds are in view; each chunk with coarser
+  // versions at the coarsest whose error stays under the frame's pixel budget from
+  // the chunk's nearest point (see DetailErrorPerDepth).
+  void VisibleRanges(const GpuMesh& gpu, const Mat4& model, const Plane planes[6], const FrameView& v,
+                     RenderStats& stats) {
     ranges.clear();
-    if (gpu.chunks.size() <= 1) {
+    if (gpu.chunks.size() <= 1 && gpu.detail.empty()) {
       ranges.push_back({0, static_cast<uint32_t>(gpu.indexCount)});
       return;
     }
     const Vec3 ax = glm::abs(Vec3(model[0])), ay = glm::abs(Vec3(model[1])), az = glm::abs(Vec3(model[2]));
-    for (const MeshChunk& c : gpu.chunks) {
+    // A mesh unit is at most this many world units long, however the model stretches it.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const Vec3 forwardExtent = glm::abs(v.forward);
+    for (size_t k = 0; k < gpu.chunks.size(); ++k) {
+      const MeshChunk& c = gpu.chunks[k];
       const Vec3 e = (c.hi - c.lo) * 0.5f;
       const Vec3 wc = Vec3(model * Vec4((c.lo + c.hi) * 0.5f, 1));
       const Vec3 we = ax * e.x + ay * e.y + az * e.z;
-      if (!BoxVisible(planes, wc - we, wc + we)) {
+      if (gpu.chunks.size() > 1 && !BoxVisible(planes, wc - we, wc + we)) {
         ++stats.culledChunks;
         continue;
       }
-      if (!ranges.empty() && ranges.back().first + ranges.back().count == c.firstIndex)
-        ranges.back().count += c.indexCount;
+      uint32_t first = c.firstIndex, count = c.indexCount;
+      if (k < gpu.detail.size() && !gpu.detail[k].empty() && v.detailPerDepth > 0 && scale > 0) {
+        // A chunk reaching to the camera's plane takes only a version that changes nothing (error 0).
+        const float nearestDepth = std::max(glm::dot(wc - v.eye, v.forward) - glm::dot(we, forwardExtent), 0.0f);
+        const int pick = ChooseDetail(gpu.detail[k], v.detailPerDepth * nearestDepth / scale);
+        if (pick >= 0) {
+          first = gpu.detail[k][static_cast<size_t>(pick)].firstIndex;
+          count = gpu.detail[k][static_cast<size_t>(pick)].indexCount;
+          ++stats.coarserChunks;
+        }
+      }
+      if (!ranges.empty() && ranges.back().first + ranges.back().count == first)
+        ranges.back().count += count;
       else
-        ranges.push_back({c.firstIndex, c.indexCount});
+        ranges.push_back({first, count});
     }
   }
 
@@ -515,7 +536,7 @@ struct Renderer::Gl {
         continue;
       }
       const GpuMesh& gpu = meshes.Get(handle);
-      VisibleRanges(gpu, model, planes, stats);
+      VisibleRanges(gpu, model, planes, v, stats);
       if (ranges.empty()) {
         ++stats.culledRenderers;
         if (!broken) NoteUnseenLook(*r, handle, v);
@@ -825,6 +846,7 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->config_ = config;
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
+  gl.meshes.SetWaitForDetail(config.fixedDt > 0);
   const bool es = r->window_->IsEs();
   gl.es = es;
   if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
@@ -893,6 +915,8 @@ int Renderer::TargetWidth() const {
 int Renderer::TargetHeight() const {
   return fixedH_ > 0 ? fixedH_ : RenderResolution::Height();
 }
+
+void Renderer::SetDetailInBackground(bool background) { gl_->meshes.SetWaitForDetail(!background); }
 
 bool Renderer::DrewToWindow() const { return gl_ && gl_->target.Direct(); }
 
@@ -1005,7 +1029,9 @@ void Renderer::BeginTarget(const Camera* cam) {
 void Renderer::DrawScene(const Camera& cam) {
   Gl& gl = *gl_;
   Gl::FrameView view = Gl::ViewOf(cam);
+  view.detailPerDepth = DetailErrorPerDepth(cam.ProjectionMatrix(), gl.target.Width(), gl.target.Height(), detailPixels_);
   gl.GatherVisible(view, stats_);
+  gl.meshes.StartDetail();
   gl.SortItems();
   gl.WarmLook(view);  // last: drawn after everything it could have stalled
   gl.BuildBlobShadows(stats_);

@@ -24,6 +24,7 @@
 // the depth buffer back mid-frame, which on a software rasteriser would wait for
 // the whole opaque pass to be drawn.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +47,7 @@ struct RenderStats {
   int visibleRenderers = 0;
   int culledRenderers = 0;
   int culledChunks = 0;      // chunks of long meshes left out (see GpuMeshCache)
+  int coarserChunks = 0;     // chunks drawn with one of their coarser versions (see MeshDetail)
   int shadows = 0;
   int foamCasters = 0;       // things the water foamed around in the last frame
   int programs = 0;          // the scene's shader programs linked so far (the driver keeps each)
@@ -78,6 +80,14 @@ class Renderer final : public Service {
   int MsaaSamples() const { return samples_; }
   /// True when the last frame was drawn straight into the window (no offscreen target).
   bool DrewToWindow() const;
+  /// How far (pixels of the render target) a far chunk may be drawn off its full
+  /// detail (see MeshDetail); 0 draws every mesh at full detail. Half a pixel unless set.
+  void SetDetailPixels(float pixels) { detailPixels_ = std::max(pixels, 0.0f); }
+  float DetailPixels() const { return detailPixels_; }
+  /// Whether a mesh's coarser versions are worked out on a worker thread (it draws at
+  /// full detail until they are in) or before its first frame: in the background
+  /// unless the engine runs on the virtual clock, whose seeded runs replay the same pictures.
+  void SetDetailInBackground(bool background);
 
   /// Called after the 3D pass with the GL context current and a window-sized target
   /// bound: the scene's own when it has the window's size (depth still usable),
@@ -133,6 +143,7 @@ class Renderer final : public Service {
   PlatformEvents* events_ = nullptr;
   int fixedW_ = 0, fixedH_ = 0;
   int samples_ = 0;
+  float detailPixels_ = 0.5f;
   RenderStats stats_;
   struct OverlayEntry {
     int id;
