@@ -846,7 +846,14 @@ std::unique_ptr<Renderer> Renderer::Create(const EngineConfig& config) {
   r->config_ = config;
   r->gl_ = std::make_unique<Gl>();
   Gl& gl = *r->gl_;
+  // The virtual clock must replay the same pictures, and a browser page has no
+  // worker thread to hand the coarser versions to: there they are worked out
+  // when a mesh is first drawn.
+#if defined(__EMSCRIPTEN__)
+  gl.meshes.SetWaitForDetail(true);
+#else
   gl.meshes.SetWaitForDetail(config.fixedDt > 0);
+#endif
   const bool es = r->window_->IsEs();
   gl.es = es;
   if (gl.Available(kProgLit) != kProgLit) return nullptr;  // the driver's log is already written
